@@ -1,0 +1,17 @@
+#pragma once
+// Shared shape of native commands: a command gets its JSON arguments and
+// returns a JSON result, or throws CommandError with the French text the
+// front end shows.
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace veldra {
+
+using Json = nlohmann::ordered_json;
+
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace veldra
