@@ -15,3 +15,14 @@ struct CommandError : std::runtime_error {
 };
 
 }  // namespace veldra
+
+#include <functional>
+#include <map>
+
+namespace veldra {
+
+// Name -> handler. The dispatcher matches names exactly.
+using CommandFn = std::function<Json(const Json& args)>;
+using CommandTable = std::map<std::string, CommandFn, std::less<>>;
+
+}  // namespace veldra

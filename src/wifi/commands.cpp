@@ -1,0 +1,7 @@
+#include "wifi/commands.h"
+
+namespace veldra::wifi {
+
+void AddWifiCommands(CommandTable&, WifiRuntime&) {}
+
+}  // namespace veldra::wifi
