@@ -1,0 +1,103 @@
+import { createContext, useContext } from 'react';
+import type { ModuleDef } from '../core/catalogue/types';
+
+/** Keys of the screens the shell can show. */
+export type CleEcran =
+  | 'accueil'
+  | 'module'
+  | 'parametres'
+  | 'equipe'
+  | 'journal'
+  | 'formation'
+  | 'aide'
+  | 'apropos';
+
+/** What the module workspace currently shows. */
+export type VueModule = 'liste' | 'formulaire' | 'fiche';
+
+/** Width class of the window. */
+export type ClasseLargeur = 'telephone' | 'tablette' | 'bureau';
+
+/** The five permission flags that screens test. */
+export interface Permissions {
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  peutGererEquipe: boolean;
+  peutGererParametres: boolean;
+  peutVoirAudit: boolean;
+}
+
+/** The part of the signed-in account that screens need. */
+export interface CompteSession {
+  id: string;
+  identifiant: string;
+  nom_complet: string;
+  role: string;
+}
+
+/**
+ * Levels of the Back request that a screen may consume before the shell pops its stack:
+ * `calendrier` is asked first (an open date pop-up), `module` after the shell's own dialogs
+ * and drawers. A handler returns true when it consumed the request.
+ */
+export type NiveauRetour = 'calendrier' | 'module';
+export type GestionnaireRetour = () => boolean;
+
+export interface OptionsOuverture {
+  /** Empty the back stack before opening. */
+  reinitialiser?: boolean;
+}
+
+/** What the shell gives the screens drawn inside its frame. */
+export interface ShellContextValue {
+  compte: CompteSession;
+  permissions: Permissions;
+  /** Label of the account's role ("Propriétaire", ...). */
+  libelleRole: string;
+  modeFormation: boolean;
+  modeCollaborateur: boolean;
+  /** Display currency of the organisation ("FCFA", "CDF"). */
+  devise: string;
+  /** Effective organisation identity (defaults overlaid with the stored record). */
+  structure: Readonly<Record<string, unknown>>;
+  modules: readonly ModuleDef[];
+  /** Record count per module id (training records not counted). */
+  comptes: Readonly<Record<string, number>>;
+
+  /** Open a screen (silently refused when the account lacks the right). Behind the leave-form guard. */
+  ouvrir(ecran: CleEcran, options?: OptionsOuverture): void;
+  /** Open a module's workspace. Behind the leave-form guard. */
+  ouvrirModule(moduleId: string): void;
+  /** Raise Back, as the in-window back buttons do. */
+  retour(): void;
+  /** Register a Back handler; returns the function that removes it. */
+  intercepterRetour(niveau: NiveauRetour, gestionnaire: GestionnaireRetour): () => void;
+
+  /** The workspace reports whether its form holds unsaved changes (the leave-form guard). */
+  signalerFormulaireModifie(modifie: boolean): void;
+  /** The workspace reports its current view (the bottom bar hides outside the list). */
+  signalerVue(vue: VueModule): void;
+  /** Data changed: recount the modules (and later run the Wi-Fi exchange). */
+  recompter(): Promise<void>;
+  /** Switch training mode on and open a module. */
+  entrainerFormulaire(moduleId: string): void;
+
+  modeTelephone: boolean;
+  classeLargeur: ClasseLargeur;
+  /** The on-screen keyboard is open (phones only). */
+  clavierOuvert: boolean;
+  /**
+   * Element under the shell's header where a screen may portal a sticky bar of its own
+   * (see `BarreEcran`); null until the frame has mounted.
+   */
+  emplacementBarre: HTMLElement | null;
+}
+
+export const ShellContext = createContext<ShellContextValue | null>(null);
+
+/** The shell context; screens are only ever drawn inside the working frame. */
+export function useShell(): ShellContextValue {
+  const v = useContext(ShellContext);
+  if (!v) throw new Error('useShell hors du cadre de travail');
+  return v;
+}
