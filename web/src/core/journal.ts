@@ -1,0 +1,173 @@
+// The audit journal: append-only entries chained by SHA-256.
+//
+// Ordering. The journal is read in the order of its `horodatage` index, ties
+// broken by the random `id`. Two entries written within the same millisecond
+// would therefore come back in random order and break the chain. Append avoids
+// ties altogether: every new `horodatage` is strictly later than the last
+// entry's, taking the last one plus 1 ms when the clock has not moved on (or
+// went backwards). Verify simply reads the index order. The hash input is the
+// stored `horodatage` like any other field, so nothing about the hash changes.
+
+import { sha256HexSync, uuidV4 } from '../platform/crypto';
+import { TABLES, errorText, getDb, inWriteTx, nowIso, type Db, type WriteTx } from './db';
+
+/** The action codes written by this application. */
+export type ActionJournal =
+  | 'CREATION'
+  | 'MODIFICATION'
+  | 'SUPPRESSION_GROUPEE'
+  | 'SYNC_TOMBSTONES'
+  | 'GENERATION_EXEMPLES'
+  | 'EFFACEMENT_EXEMPLES'
+  | 'RESTAURATION_SAUVEGARDE'
+  | 'CONFLIT_RESOLU_LOCAL'
+  | 'CONFLIT_RESOLU_DISTANT'
+  | 'INITIALISATION'
+  | 'MAJ_PARAMETRES'
+  | 'DEMARRAGE_WIFI_LOCAL'
+  | 'ARRET_WIFI_LOCAL'
+  | 'AJOUT_COLLABORATEUR'
+  | 'REVOCATION_COLLAB'
+  | 'REACTIVATION_COLLAB'
+  | 'REVOCATION_APPAREIL_WIFI'
+  | 'INVITATION_VALIDEE';
+
+/** One stored journal entry, fields in their written order. */
+export interface EntreeJournal {
+  id: string;
+  horodatage: string;
+  utilisateur: string;
+  action: string;
+  cible: string;
+  details: string;
+  hash_precedent: string;
+  hash_courant: string;
+}
+
+/** Previous digest of the first entry. */
+export const HASH_INITIAL = '0'.repeat(64);
+
+/** The hashed text: the six fields joined by "|", no escaping. */
+export function texteHache(e: Pick<EntreeJournal, 'hash_precedent' | 'horodatage' | 'utilisateur' | 'action' | 'cible' | 'details'>): string {
+  return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join('|');
+}
+
+/** The digest an entry should carry. */
+export function hashEntree(e: Parameters<typeof texteHache>[0]): string {
+  return sha256HexSync(texteHache(e));
+}
+
+/**
+ * Appends an entry inside the caller's read-write transaction (which must span
+ * the journal table), so it commits or rolls back with the caller's writes.
+ * Rejects when the transaction fails; the caller's result record reports it.
+ */
+export async function appendInTx(
+  tx: WriteTx,
+  utilisateur: string,
+  action: ActionJournal | string,
+  cible: string,
+  details: string,
+  maintenantMs: number = Date.now(),
+): Promise<EntreeJournal> {
+  const store = tx.objectStore(TABLES.journal);
+  const cursor = await store.index('horodatage').openCursor(null, 'prev');
+  const dernier = cursor?.value as EntreeJournal | undefined;
+  let ms = maintenantMs;
+  if (dernier) {
+    const t = Date.parse(dernier.horodatage);
+    if (Number.isFinite(t) && t >= ms) ms = t + 1;
+  }
+  const partiel = {
+    hash_precedent: dernier && typeof dernier.hash_courant === 'string' ? dernier.hash_courant : HASH_INITIAL,
+    horodatage: nowIso(ms),
+    utilisateur: String(utilisateur),
+    action: String(action),
+    cible: String(cible),
+    details: String(details),
+  };
+  const entree: EntreeJournal = {
+    id: uuidV4(),
+    horodatage: partiel.horodatage,
+    utilisateur: partiel.utilisateur,
+    action: partiel.action,
+    cible: partiel.cible,
+    details: partiel.details,
+    hash_precedent: partiel.hash_precedent,
+    hash_courant: hashEntree(partiel),
+  };
+  await store.add(entree);
+  return entree;
+}
+
+/** Result of a stand-alone append. */
+export type ResultatAjout = { ok: true; message: string; entree: EntreeJournal } | { ok: false; message: string };
+
+/** Appends one entry in its own transaction (settings, team, Wi-Fi and other events). */
+export async function append(
+  utilisateur: string,
+  action: ActionJournal | string,
+  cible: string,
+  details: string,
+): Promise<ResultatAjout> {
+  try {
+    const db = await getDb();
+    const entree = await inWriteTx(db, [TABLES.journal], (tx) => appendInTx(tx, utilisateur, action, cible, details));
+    return { ok: true, message: '', entree };
+  } catch (e) {
+    return { ok: false, message: "Écriture du journal d'audit impossible : " + errorText(e) };
+  }
+}
+
+/** Result of a verification pass. */
+export interface ResultatVerificationJournal {
+  ok: boolean;
+  message: string;
+  intact: boolean;
+  total: number;
+  /** Position (from 0, in journal order) of the first bad entry, when not intact. */
+  anomalieIndex?: number;
+}
+
+/** Checks the chain over entries already in journal order. */
+export function verifierEntrees(entrees: readonly EntreeJournal[]): { intact: boolean; total: number; anomalieIndex?: number } {
+  let attendu = HASH_INITIAL;
+  for (let i = 0; i < entrees.length; i++) {
+    const e = entrees[i];
+    if (e.hash_precedent !== attendu || hashEntree(e) !== e.hash_courant) {
+      return { intact: false, total: entrees.length, anomalieIndex: i };
+    }
+    attendu = e.hash_courant;
+  }
+  return { intact: true, total: entrees.length };
+}
+
+async function lireTout(db: Db): Promise<EntreeJournal[]> {
+  return (await db.getAllFromIndex(TABLES.journal, 'horodatage')) as EntreeJournal[];
+}
+
+/** Reads the whole journal in order and checks every link of the chain. */
+export async function verify(): Promise<ResultatVerificationJournal> {
+  try {
+    const r = verifierEntrees(await lireTout(await getDb()));
+    return { ok: true, message: '', ...r };
+  } catch (e) {
+    return { ok: false, message: "Lecture du journal d'audit impossible : " + errorText(e), intact: false, total: 0 };
+  }
+}
+
+/** The `n` most recent entries, newest first. */
+export async function latest(n: number = 80): Promise<{ ok: boolean; message: string; entrees: EntreeJournal[] }> {
+  try {
+    const db = await getDb();
+    const out: EntreeJournal[] = [];
+    let c = await db.transaction(TABLES.journal).store.index('horodatage').openCursor(null, 'prev');
+    while (c && out.length < n) {
+      out.push(c.value as EntreeJournal);
+      c = await c.continue();
+    }
+    return { ok: true, message: '', entrees: out };
+  } catch (e) {
+    return { ok: false, message: "Lecture du journal d'audit impossible : " + errorText(e), entrees: [] };
+  }
+}

@@ -1,0 +1,15 @@
+// The money format: whole amounts, digits grouped by three with spaces, then
+// the currency. No decimals are ever shown.
+
+/** Formats a value as money, e.g. 1234567.5 → "1 234 568 FCFA". Non-numbers count as 0. */
+export function formatMontant(value: unknown, devise: string = 'FCFA'): string {
+  let n: number;
+  if (typeof value === 'number') n = value;
+  else if (typeof value === 'string' && value.trim() !== '') n = Number(value);
+  else n = NaN;
+  if (!Number.isFinite(n)) n = 0;
+  // Math.round rounds halves towards +infinity: 2.5 → 3, -2.5 → -2.
+  const r = Math.round(n);
+  const digits = String(Math.abs(r)).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+  return `${r < 0 ? '-' : ''}${digits} ${devise}`;
+}
