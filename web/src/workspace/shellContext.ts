@@ -1,5 +1,10 @@
 import { createContext, useContext } from 'react';
 import type { ModuleDef } from '../core/catalogue/types';
+import type { Structure } from '../documents/identity';
+import type { Compte } from '../security/accounts';
+import type { Permissions } from '../security/roles';
+
+export type { Permissions };
 
 /** Keys of the screens the shell can show. */
 export type CleEcran =
@@ -18,23 +23,6 @@ export type VueModule = 'liste' | 'formulaire' | 'fiche';
 /** Width class of the window. */
 export type ClasseLargeur = 'telephone' | 'tablette' | 'bureau';
 
-/** The five permission flags that screens test. */
-export interface Permissions {
-  peutEcrire: boolean;
-  peutSupprimer: boolean;
-  peutGererEquipe: boolean;
-  peutGererParametres: boolean;
-  peutVoirAudit: boolean;
-}
-
-/** The part of the signed-in account that screens need. */
-export interface CompteSession {
-  id: string;
-  identifiant: string;
-  nom_complet: string;
-  role: string;
-}
-
 /**
  * Levels of the Back request that a screen may consume before the shell pops its stack:
  * `calendrier` is asked first (an open date pop-up), `module` after the shell's own dialogs
@@ -50,7 +38,7 @@ export interface OptionsOuverture {
 
 /** What the shell gives the screens drawn inside its frame. */
 export interface ShellContextValue {
-  compte: CompteSession;
+  compte: Compte;
   permissions: Permissions;
   /** Label of the account's role ("Propriétaire", ...). */
   libelleRole: string;
@@ -59,7 +47,7 @@ export interface ShellContextValue {
   /** Display currency of the organisation ("FCFA", "CDF"). */
   devise: string;
   /** Effective organisation identity (defaults overlaid with the stored record). */
-  structure: Readonly<Record<string, unknown>>;
+  structure: Structure;
   modules: readonly ModuleDef[];
   /** Record count per module id (training records not counted). */
   comptes: Readonly<Record<string, number>>;

@@ -1,0 +1,26 @@
+import { NOM_APPLICATION } from '../../training/application';
+
+/** The application icon. */
+export function IconeApplication({ className, testId }: { className: string; testId?: string }) {
+  return <img className={className} src="icon-256.png" alt="" data-testid={testId} />;
+}
+
+/** The brand logo on its white plate. */
+export function LogoMarque() {
+  return (
+    <span className="plaque-logo">
+      <img src="medias/logos/logo-veldra.png" alt="Logo officiel VELDRA" />
+    </span>
+  );
+}
+
+/** Header of the assistant and the login screen: icon, brand logo (desktop widths) and name. */
+export function EnTeteMinimal({ avecLogo }: { avecLogo: boolean }) {
+  return (
+    <header className="entete-minimal">
+      <IconeApplication className="entete-icone-app" />
+      {avecLogo && <LogoMarque />}
+      <h1 className="entete-titre">{NOM_APPLICATION}</h1>
+    </header>
+  );
+}
