@@ -1,0 +1,100 @@
+#include "main/bridge.h"
+
+#include <istream>
+#include <ostream>
+
+#include "main/file_names.h"
+
+namespace veldra {
+namespace {
+
+Json RequestArgs(const Json& request) {
+  const auto it = request.find("args");
+  if (it == request.end() || it->is_null()) return Json::object();
+  return *it;
+}
+
+BridgeReply Refuse(std::string text) { return BridgeReply{false, nullptr, std::move(text)}; }
+
+// Parses a request object and runs its command; shared by both callers.
+BridgeReply DispatchRequest(const CommandTable& table, const Json& request) {
+  const auto cmd = request.find("cmd");
+  if (cmd == request.end() || !cmd->is_string()) return Refuse("Requête invalide : champ cmd manquant");
+  return Dispatch(table, cmd->get<std::string>(), RequestArgs(request));
+}
+
+}  // namespace
+
+std::string DumpJson(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+BridgeReply Dispatch(const CommandTable& table, std::string_view name, const Json& args) {
+  const auto it = table.find(name);
+  if (it == table.end()) return Refuse("Commande inconnue : " + ToValidUtf8(name));
+  try {
+    return BridgeReply{true, it->second(args), {}};
+  } catch (const CommandError& e) {
+    return Refuse(e.what());
+  } catch (const std::exception& e) {
+    return Refuse(std::string("Erreur interne : ") + e.what());
+  }
+}
+
+std::string HandlePageMessage(const CommandTable& table, std::string_view message) {
+  Json answer = Json::object();
+  BridgeReply reply;
+  const Json request = Json::parse(message, nullptr, false);
+  if (!request.is_object()) {
+    reply = Refuse("Requête invalide : JSON attendu");
+  } else {
+    reply = DispatchRequest(table, request);
+  }
+  answer["ok"] = reply.ok;
+  if (reply.ok) {
+    answer["result"] = std::move(reply.result);
+  } else {
+    answer["error"] = reply.error;
+  }
+  return DumpJson(answer);
+}
+
+std::string HandleStdioLine(const CommandTable& table, std::string_view line) {
+  Json answer = Json::object();
+  BridgeReply reply;
+  Json request;
+  try {
+    request = Json::parse(line);
+  } catch (const Json::parse_error& e) {
+    request = Json();
+    reply = Refuse(std::string("Requête JSON invalide : ") + e.what());
+  }
+  if (request.is_object()) {
+    const auto id = request.find("id");
+    answer["id"] = id == request.end() ? Json() : *id;
+    reply = DispatchRequest(table, request);
+  } else {
+    answer["id"] = nullptr;
+    if (reply.error.empty()) reply = Refuse("Requête invalide : objet JSON attendu");
+  }
+  answer["ok"] = reply.ok;
+  if (reply.ok) {
+    answer["result"] = std::move(reply.result);
+  } else {
+    answer["error"] = reply.error;
+  }
+  return DumpJson(answer);
+}
+
+int RunBridgeStdio(const CommandTable& table, std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << HandleStdioLine(table, line) << '\n';
+    out.flush();
+    if (!out) return 1;
+  }
+  return 0;
+}
+
+}  // namespace veldra

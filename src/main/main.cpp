@@ -1,0 +1,134 @@
+// Entry points of the desktop host: the window (default), --serve,
+// --bridge-stdio and --self-test.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "main/bridge.h"
+#include "main/file_commands.h"
+#include "main/serve.h"
+#include "main/settings.h"
+#include "main/window.h"
+#include "platform/folders.h"
+#include "platform/open_default.h"
+#include "wifi/commands.h"
+#include "wifi/runtime.h"
+
+namespace {
+
+enum class Mode { kWindow, kServe, kBridgeStdio, kSelfTest };
+
+struct Options {
+  Mode mode = Mode::kWindow;
+  uint16_t port = 0;
+};
+
+constexpr char kUsage[] =
+    "Utilisation : veldra-ondivo [--serve [--port N] | --bridge-stdio | --self-test]\n";
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  bool port_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--serve") {
+      o.mode = Mode::kServe;
+    } else if (a == "--bridge-stdio") {
+      o.mode = Mode::kBridgeStdio;
+    } else if (a == "--self-test") {
+      o.mode = Mode::kSelfTest;
+    } else if (a == "--port" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno != 0 || n > 65535 || value[0] == '-') {
+        error = "port invalide : " + value;
+        return std::nullopt;
+      }
+      o.port = static_cast<uint16_t>(n);
+      port_given = true;
+    } else {
+      error = "option inconnue : " + std::string(a);
+      return std::nullopt;
+    }
+  }
+  if (port_given && o.mode != Mode::kServe) {
+    error = "--port ne s'emploie qu'avec --serve";
+    return std::nullopt;
+  }
+  return o;
+}
+
+veldra::WindowConfig MainWindowConfig() {
+  namespace s = veldra::settings;
+  veldra::WindowConfig c;
+  c.title = std::string(s::kWindowTitle);
+  c.width = s::kWindowWidth;
+  c.height = s::kWindowHeight;
+  c.min_width = s::kWindowMinWidth;
+  c.min_height = s::kWindowMinHeight;
+  c.profile_dir = veldra::platform::AppDataDir();
+  c.start_url = std::string(s::kStartUrl);
+  return c;
+}
+
+std::string NewMarker() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return "autotest-" + std::to_string(ms) + "-" + std::to_string(::getpid());
+}
+
+int Run(int argc, char** argv, const Options& options) {
+  // One runtime per process, before any window, handed to the commands.
+  veldra::wifi::WifiRuntime runtime;
+  veldra::CommandTable commands;
+  veldra::AddFileCommands(commands, veldra::platform::OpenWithDefaultProgram);
+  veldra::wifi::AddWifiCommands(commands, runtime);
+
+  switch (options.mode) {
+    case Mode::kBridgeStdio:
+      return veldra::RunBridgeStdio(commands, std::cin, std::cout);
+    case Mode::kServe:
+      return veldra::RunServe(options.port);
+    case Mode::kSelfTest: {
+      if (!veldra::InitWindowSystem(argc, argv)) throw std::runtime_error("aucun affichage graphique disponible");
+      veldra::SelfTestOptions self_test;
+      self_test.marker = NewMarker();
+      return veldra::RunWindow(MainWindowConfig(), commands, &self_test);
+    }
+    case Mode::kWindow:
+      if (!veldra::InitWindowSystem(argc, argv)) {
+        std::cerr << "Aucun affichage graphique disponible : l'application est servie pour un navigateur "
+                     "sur cet ordinateur.\n";
+        return veldra::RunServe(options.port);
+      }
+      return veldra::RunWindow(MainWindowConfig(), commands, nullptr);
+  }
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = ParseOptions(argc, argv, error);
+  if (!options) {
+    std::cerr << error << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    return Run(argc, argv, *options);
+  } catch (const std::exception& e) {
+    std::cerr << veldra::settings::kStartupError << " : " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The owner's browser preview: the asset store over HTTP on 127.0.0.1.
+#include <cstdint>
+
+namespace veldra {
+
+// Listens on 127.0.0.1:`port` (0 = any free port), prints
+// "VELDRA Ondivo servi sur http://127.0.0.1:<port>/" on stdout and serves
+// until the process is stopped. Throws std::runtime_error when it cannot
+// listen.
+int RunServe(uint16_t port);
+
+}  // namespace veldra
