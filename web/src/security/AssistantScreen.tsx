@@ -1,0 +1,150 @@
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { PAYS, libellePays } from '../documents/countries';
+import { structureAssistant, type Structure } from '../documents/identity';
+import { prefs } from '../platform/prefs';
+import { NOM_APPLICATION } from '../training/application';
+import { estPinValide, MESSAGE_IDENTIFIANT_OBLIGATOIRE, MESSAGE_PIN_SIX_CHIFFRES } from './accounts';
+import { ecrireBrouillon, effacerBrouillon, lireBrouillon, nettoyerPin, type SaisieAssistantEcran } from './brouillonAssistant';
+
+interface Props {
+  /** Creates the owner; the assistant shows the message of a failure. */
+  onTerminer(identifiant: string, pin: string, structure: Structure): Promise<{ ok: boolean; message: string }>;
+}
+
+/** Two-step creation of the owner account and of the organisation identity. */
+export function AssistantScreen({ onTerminer }: Props) {
+  const [s, setS] = useState<SaisieAssistantEcran>(() => lireBrouillon(prefs));
+  const [pin, setPin] = useState('');
+  const [erreur, setErreur] = useState('');
+  const [enCours, setEnCours] = useState(false);
+  const premier = useRef(true);
+
+  // The draft is rewritten after every change of step or field (not on the first draw).
+  useEffect(() => {
+    if (premier.current) premier.current = false;
+    else ecrireBrouillon(prefs, s);
+  }, [s]);
+
+  const maj = <K extends keyof SaisieAssistantEcran>(k: K, v: SaisieAssistantEcran[K]) => setS((p) => ({ ...p, [k]: v }));
+
+  const soumettre = async (e: FormEvent) => {
+    e.preventDefault();
+    if (enCours) return;
+    if (!s.identifiant.trim()) return setErreur(MESSAGE_IDENTIFIANT_OBLIGATOIRE);
+    if (!estPinValide(pin)) return setErreur(MESSAGE_PIN_SIX_CHIFFRES);
+    setErreur('');
+    setEnCours(true);
+    const r = await onTerminer(s.identifiant, pin, structureAssistant(s));
+    if (r.ok) {
+      effacerBrouillon(prefs);
+      return;
+    }
+    setEnCours(false);
+    setErreur(r.message);
+  };
+
+  return (
+    <main className="page-centree">
+      <form className="carte carte-assistant" onSubmit={soumettre} noValidate>
+        <h2 className="carte-titre titre-une-ligne">{NOM_APPLICATION}</h2>
+        <p className="texte-attenue" style={{ margin: '4px 0 0' }}>
+          Initialisation de l'appareil maître
+        </p>
+        {s.etape === 1 ? (
+          <div className="pile-champs">
+            <div className="champ">
+              <label className="champ-libelle" htmlFor="as-identifiant">
+                Identifiant du Propriétaire *
+              </label>
+              <input
+                id="as-identifiant"
+                className="champ-saisie"
+                data-testid="champ-identifiant"
+                autoComplete="username"
+                value={s.identifiant}
+                onChange={(e) => maj('identifiant', e.target.value)}
+              />
+            </div>
+            <div className="champ">
+              <label className="champ-libelle" htmlFor="as-pin">
+                Code PIN personnel (6 chiffres) *
+              </label>
+              <input
+                id="as-pin"
+                className="champ-saisie"
+                data-testid="champ-pin"
+                type="password"
+                inputMode="numeric"
+                autoComplete="new-password"
+                value={pin}
+                onChange={(e) => setPin(nettoyerPin(e.target.value))}
+              />
+            </div>
+            <div className="champ">
+              <label className="champ-libelle" htmlFor="as-pays">
+                Pays et devise (CFA / RDC hors ligne) *
+              </label>
+              <select id="as-pays" className="champ-saisie" data-testid="champ-pays" value={s.paysCode} onChange={(e) => maj('paysCode', e.target.value)}>
+                {PAYS.map((p) => (
+                  <option key={p.code} value={p.code}>
+                    {libellePays(p)}
+                  </option>
+                ))}
+              </select>
+            </div>
+          </div>
+        ) : (
+          <div className="pile-champs">
+            <div className="rangee-champs">
+              <div className="champ" style={{ flex: '0 1 calc(65% - 6px)' }}>
+                <label className="champ-libelle" htmlFor="as-structure">
+                  Nom de votre structure
+                </label>
+                <input id="as-structure" className="champ-saisie" value={s.nomOrganisme} onChange={(e) => maj('nomOrganisme', e.target.value)} />
+              </div>
+              <div className="champ" style={{ flex: '0 1 calc(35% - 6px)' }}>
+                <label className="champ-libelle" htmlFor="as-ville">
+                  Ville de signature
+                </label>
+                <input id="as-ville" className="champ-saisie" value={s.villeSignature} onChange={(e) => maj('villeSignature', e.target.value)} />
+              </div>
+            </div>
+            <div className="rangee-champs">
+              <div className="champ" style={{ flex: '0 1 calc(60% - 6px)' }}>
+                <label className="champ-libelle" htmlFor="as-signataire">
+                  Nom complet du signataire
+                </label>
+                <input id="as-signataire" className="champ-saisie" value={s.signataireNom} onChange={(e) => maj('signataireNom', e.target.value)} />
+              </div>
+              <div className="champ" style={{ flex: '0 1 calc(40% - 6px)' }}>
+                <label className="champ-libelle" htmlFor="as-fonction">
+                  Fonction du signataire
+                </label>
+                <input id="as-fonction" className="champ-saisie" value={s.signataireFonction} onChange={(e) => maj('signataireFonction', e.target.value)} />
+              </div>
+            </div>
+          </div>
+        )}
+        {erreur && (
+          <p className="message-erreur" role="alert">
+            {erreur}
+          </p>
+        )}
+        <div className="dialogue-actions">
+          {s.etape === 1 ? (
+            <button type="button" className="btn" onClick={() => maj('etape', 2)}>
+              Configurer ma structure
+            </button>
+          ) : (
+            <button type="button" className="btn" onClick={() => maj('etape', 1)}>
+              Précédent
+            </button>
+          )}
+          <button type="submit" className="btn btn-primaire" data-testid="bouton-creer-proprietaire" disabled={enCours}>
+            Créer le compte et démarrer
+          </button>
+        </div>
+      </form>
+    </main>
+  );
+}
