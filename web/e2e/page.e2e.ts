@@ -1,7 +1,8 @@
 // The page served by the host: its shell markup, its static files, and a
 // first render without any console error or failed request.
 import { readFileSync } from 'node:fs';
-import { OPTIONS_TELEPHONE, expect, test } from './fixtures';
+import type { Page } from '@playwright/test';
+import { collecterErreurs, expect, test, type JournalErreurs } from './fixtures';
 
 const ICONES: { cles: string[] } = JSON.parse(
   readFileSync(new URL('../scripts/icones.json', import.meta.url), 'utf8'),
@@ -90,47 +91,53 @@ test('static files are served with their media types', async ({ request }) => {
   }
 });
 
-for (const [format, options] of [
-  ['bureau', {}],
-  ['téléphone', OPTIONS_TELEPHONE],
-] as const) {
-  test.describe(format, () => {
-    test.use(options);
+async function verifierRendu(page: Page, erreurs: JournalErreurs): Promise<void> {
+  await page.goto('/');
+  // The first screen changes as the shell grows; both show the product name.
+  await expect(page.locator('#root')).toContainText('VELDRA Ondivo');
+  await expect(page).toHaveTitle('VELDRA Ondivo — Application hors ligne VELDRA');
 
-    test('the front end renders with no error and every image loads', async ({ page, erreurs }) => {
-      await page.goto('/');
-      // The first screen changes as the shell grows; both show the product name.
-      await expect(page.locator('#root')).toContainText('VELDRA Ondivo');
-      await expect(page).toHaveTitle('VELDRA Ondivo — Application hors ligne VELDRA');
+  const images = [
+    './favicon.svg',
+    './icon-256.png',
+    './icon-512.png',
+    './medias/logos/logo-veldra.svg',
+    './medias/logos/logo-veldra.png',
+    './medias/logos/signature-veldra.png',
+    './medias/logos/cachet-veldra.png',
+    ...ICONES.cles.map((cle) => `./icones/${cle}.svg`),
+  ];
+  const illisibles = await page.evaluate(async (sources) => {
+    const echecs: string[] = [];
+    for (const src of sources) {
+      const img = new Image();
+      img.src = src;
+      try {
+        await img.decode();
+        if (img.naturalWidth === 0) echecs.push(src);
+      } catch {
+        echecs.push(src);
+      }
+    }
+    return echecs;
+  }, images);
+  expect(illisibles).toEqual([]);
 
-      const images = [
-        './favicon.svg',
-        './icon-256.png',
-        './icon-512.png',
-        './medias/logos/logo-veldra.svg',
-        './medias/logos/logo-veldra.png',
-        './medias/logos/signature-veldra.png',
-        './medias/logos/cachet-veldra.png',
-        ...ICONES.cles.map((cle) => `./icones/${cle}.svg`),
-      ];
-      const illisibles = await page.evaluate(async (sources) => {
-        const echecs: string[] = [];
-        for (const src of sources) {
-          const img = new Image();
-          img.src = src;
-          try {
-            await img.decode();
-            if (img.naturalWidth === 0) echecs.push(src);
-          } catch {
-            echecs.push(src);
-          }
-        }
-        return echecs;
-      }, images);
-      expect(illisibles).toEqual([]);
-
-      await page.waitForLoadState('networkidle');
-      expect(erreurs.tout()).toEqual([]);
-    });
-  });
+  await page.waitForLoadState('networkidle');
+  expect(erreurs.tout()).toEqual([]);
 }
+
+test('desktop: the front end renders with no error and every image loads', async ({ page, erreurs }) => {
+  await verifierRendu(page, erreurs);
+});
+
+test('phone: the front end renders with no error and every image loads', async ({ telephone }) => {
+  const erreurs = collecterErreurs(telephone);
+  await verifierRendu(telephone, erreurs);
+  const ecran = await telephone.evaluate(() => ({
+    largeur: window.innerWidth,
+    hauteur: window.innerHeight,
+    tactile: matchMedia('(pointer: coarse)').matches,
+  }));
+  expect(ecran).toEqual({ largeur: 390, hauteur: 844, tactile: true });
+});
