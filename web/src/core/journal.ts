@@ -129,7 +129,10 @@ export interface ResultatVerificationJournal {
   anomalieIndex?: number;
 }
 
-/** Checks the chain over entries already in journal order. */
+/**
+ * Checks the chain over entries already in journal order. The index order is
+ * the order of writing because Append never repeats a `horodatage` (see top).
+ */
 export function verifierEntrees(entrees: readonly EntreeJournal[]): { intact: boolean; total: number; anomalieIndex?: number } {
   let attendu = HASH_INITIAL;
   for (let i = 0; i < entrees.length; i++) {
