@@ -1,0 +1,175 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "host_test_support.h"
+#include "main/asset_request.h"
+#include "main/asset_store.h"
+
+namespace veldra {
+namespace {
+
+using testing::Child;
+using testing::ReadFile;
+namespace fs = std::filesystem;
+
+TEST(AssetStore, HoldsEveryFileOfTheBuiltFrontEndByteForByte) {
+  const fs::path dist = VELDRA_DIST_DIR;
+  std::vector<std::string> on_disk;
+  for (const auto& e : fs::recursive_directory_iterator(dist)) {
+    if (e.is_regular_file()) on_disk.push_back(fs::relative(e.path(), dist).generic_string());
+  }
+  std::sort(on_disk.begin(), on_disk.end());
+  const auto paths = AssetPaths();
+  ASSERT_EQ(std::vector<std::string>(paths.begin(), paths.end()), on_disk);
+  for (const auto& p : on_disk) {
+    const auto asset = FindAsset(p);
+    ASSERT_TRUE(asset) << p;
+    EXPECT_EQ(asset->bytes, ReadFile(dist / p)) << p;
+  }
+}
+
+TEST(AssetStore, MediaTypesAndMisses) {
+  const auto index = FindAsset("index.html");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->mime, "text/html; charset=utf-8");
+  EXPECT_NE(index->bytes.find("id=\"root\""), std::string::npos);
+  for (const auto p : AssetPaths()) {
+    const std::string path(p);
+    const auto asset = FindAsset(path);
+    ASSERT_TRUE(asset);
+    if (path.ends_with(".js")) {
+      EXPECT_EQ(asset->mime, "text/javascript; charset=utf-8") << path;
+    }
+    if (path.ends_with(".css")) {
+      EXPECT_EQ(asset->mime, "text/css; charset=utf-8") << path;
+    }
+    if (path.ends_with(".svg")) {
+      EXPECT_EQ(asset->mime, "image/svg+xml; charset=utf-8") << path;
+    }
+    if (path.ends_with(".png")) {
+      EXPECT_EQ(asset->mime, "image/png") << path;
+    }
+  }
+  for (const char* miss : {"", "/index.html", "index.htm", "INDEX.HTML", "assets", "../index.html"}) {
+    EXPECT_FALSE(FindAsset(miss)) << miss;
+  }
+}
+
+TEST(AssetRequest, MapsUrlPathsToStorePaths) {
+  const struct {
+    const char* url_path;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"/", "index.html"},
+      {"", "index.html"},
+      {"/index.html", "index.html"},
+      {"/assets/index-abc.js", "assets/index-abc.js"},
+      {"/assets/index-abc.js?v=2", "assets/index-abc.js"},
+      {"/favicon.svg#x", "favicon.svg"},
+      {"/medias/logos/logo%20ferme.png", "medias/logos/logo ferme.png"},
+      {"/icones/%C3%A9tang.svg", "icones/\xC3\xA9tang.svg"},
+      {"//assets/a.js", "assets/a.js"},
+      {"/assets/", "assets/index.html"},
+      {"/a%2", std::nullopt},
+      {"/a%zz", std::nullopt},
+      {"/a%00b", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AssetPathForRequest(c.url_path), c.expected) << c.url_path;
+}
+
+// --serve, through a real TCP connection to 127.0.0.1.
+struct HttpAnswer {
+  int status = 0;
+  std::string head;
+  std::string body;
+};
+
+HttpAnswer Fetch(int port, const std::string& method, const std::string& target) {
+  HttpAnswer a;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return a;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return a;
+  }
+  const std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size())) {
+    ::close(fd);
+    return a;
+  }
+  std::string raw;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    raw.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  const size_t end = raw.find("\r\n\r\n");
+  if (end == std::string::npos || raw.size() < 12) return a;
+  a.head = raw.substr(0, end);
+  a.body = raw.substr(end + 4);
+  a.status = std::stoi(raw.substr(9, 3));
+  return a;
+}
+
+std::string Header(const HttpAnswer& a, const std::string& name) {
+  std::regex re("\r\n" + name + ": ([^\r]*)", std::regex::icase);
+  std::smatch m;
+  return std::regex_search(a.head, m, re) ? m[1].str() : std::string();
+}
+
+TEST(ServeProcess, ServesTheStoreOnLoopbackWithMediaTypesAnd404) {
+  Child host({VELDRA_EXECUTABLE, "--serve", "--port", "0"}, {});
+  const auto line = host.ReadLine();
+  ASSERT_TRUE(line) << "no address line";
+  std::smatch m;
+  const std::regex re(R"(^VELDRA Ondivo servi sur http://127\.0\.0\.1:(\d+)/$)");
+  ASSERT_TRUE(std::regex_match(*line, m, re)) << *line;
+  const int port = std::stoi(m[1].str());
+  ASSERT_GT(port, 0);
+
+  const HttpAnswer root = Fetch(port, "GET", "/");
+  EXPECT_EQ(root.status, 200);
+  EXPECT_EQ(Header(root, "Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(root.body, FindAsset("index.html")->bytes);
+
+  for (const auto p : AssetPaths()) {
+    const std::string path(p);
+    const HttpAnswer a = Fetch(port, "GET", "/" + path);
+    EXPECT_EQ(a.status, 200) << path;
+    EXPECT_EQ(Header(a, "Content-Type"), FindAsset(path)->mime) << path;
+    EXPECT_EQ(a.body, FindAsset(path)->bytes) << path;
+  }
+
+  const struct {
+    const char* method;
+    const char* target;
+    int status;
+  } cases[] = {
+      {"GET", "/introuvable.js", 404},
+      {"GET", "/assets/../../etc/passwd", 404},
+      {"GET", "/%2e%2e/etc/passwd", 404},
+      {"POST", "/", 405},
+      {"DELETE", "/index.html", 405},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fetch(port, c.method, c.target).status, c.status) << c.method << " " << c.target;
+}
+
+TEST(ServeProcess, RefusesAnInvalidPort) {
+  Child host({VELDRA_EXECUTABLE, "--serve", "--port", "70000"}, {});
+  EXPECT_FALSE(host.ReadLine());
+  EXPECT_EQ(host.Wait(), 2);
+}
+
+}  // namespace
+}  // namespace veldra
