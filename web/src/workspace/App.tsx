@@ -1,8 +1,316 @@
-// Until the shell lands, the page only shows the shell's loading state.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'react';
+import './theme.css';
+import { MODULES, moduleParId } from '../core/catalogue';
+import { compterParModule } from '../core/records';
+import { chargerStructure, structureEffective, structureParDefaut, type Structure } from '../documents/identity';
+import { prefs } from '../platform/prefs';
+import { AssistantScreen } from '../security/AssistantScreen';
+import { compteDeSession, creerProprietaire, ecrireMarqueurSession, effacerMarqueurSession, lireComptes, type Compte } from '../security/accounts';
+import {
+  demarrerSurveillance,
+  environnementNavigateur,
+  LIMITE_MAITRE_MS,
+  RAISON_ARRIERE_PLAN,
+  RAISON_DEMARRAGE,
+  RAISON_INACTIVITE,
+  RAISON_MANUELLE,
+} from '../security/lock';
+import { LoginScreen } from '../security/LoginScreen';
+import { permissionsFor, roleLabel } from '../security/roles';
+import { NOM_APPLICATION } from '../training/application';
+import {
+  appliquerAuDocument,
+  lireAffichage,
+  lireTheme,
+  memoriserAffichage,
+  memoriserTheme,
+  type Theme,
+  type ValeursAffichage,
+} from './affichage/preferences';
+import { useClavier, useFenetre } from './affichage/useFenetre';
+import { Cadre } from './cadre/Cadre';
+import type { CommandesCadre } from './cadre/commandes';
+import { EnTeteMinimal } from './cadre/Marque';
+import { ECRANS_PRESENTS, EcranCourant } from './ecrans/EcranCourant';
+import { ecranAutorise } from './navigation/ecrans';
+import { choisirRetour, etatInitial, reduireNavigation, type EtatNavigation } from './navigation/pile';
+import { ShellContext, type CleEcran, type GestionnaireRetour, type NiveauRetour, type OptionsOuverture, type ShellContextValue } from './shellContext';
+
+/** The single top-level screen: start-up, assistant, login, and the working frame. */
 export function App() {
+  const fenetre = useFenetre();
+  const clavier = useClavier(fenetre.largeur);
+  const [pret, setPret] = useState(false);
+  const [comptes, setComptes] = useState<Compte[]>([]);
+  const [compte, setCompte] = useState<Compte | null>(null);
+  const [verrouille, setVerrouille] = useState(false);
+  const [raison, setRaison] = useState('');
+  const [verrous, setVerrous] = useState(0);
+  const [structure, setStructure] = useState<Structure>(structureParDefaut);
+  const [nombres, setNombres] = useState<Record<string, number>>({});
+  const [formation, setFormation] = useState(false);
+  const [nav, dispatch] = useReducer(reduireNavigation, MODULES[0].id, etatInitial);
+  const [theme, setTheme] = useState<Theme>(() => lireTheme(prefs, null));
+  const [affichage, setAffichage] = useState<ValeursAffichage>(() => lireAffichage(prefs, fenetre.modeTelephone, null));
+  const [barreRepliee, setBarreRepliee] = useState(false);
+  const [emplacementBarre, setEmplacementBarre] = useState<HTMLElement | null>(null);
+  const derniereActivite = useRef(Date.now());
+  const gestionnaires = useRef<Record<NiveauRetour, GestionnaireRetour[]>>({ calendrier: [], module: [] });
+  const navCourante = useRef<EtatNavigation>(nav);
+  navCourante.current = nav;
+
+  const compteId = compte?.id ?? null;
+  const permissions = useMemo(() => permissionsFor(compte?.role), [compte?.role]);
+
+  const recompter = useCallback(async () => {
+    const r = await compterParModule();
+    if (r.ok) setNombres(r.comptes);
+  }, []);
+
+  // Start-up: accounts and lock state, identity, record counts.
+  useEffect(() => {
+    let annule = false;
+    void (async () => {
+      const r = await lireComptes();
+      const liste = r.comptes;
+      const st = await chargerStructure();
+      await recompter();
+      if (annule) return;
+      setComptes(liste);
+      setStructure(st.structure);
+      if (liste.length > 0) {
+        const deSession = compteDeSession(liste);
+        setCompte(deSession ?? liste[0]);
+        setVerrouille(!deSession);
+        setRaison(deSession ? '' : RAISON_DEMARRAGE);
+      }
+      derniereActivite.current = Date.now();
+      setPret(true);
+    })();
+    return () => {
+      annule = true;
+    };
+  }, [recompter]);
+
+  // An account's theme and display values are read first, then applied and written back.
+  useEffect(() => {
+    const t = lireTheme(prefs, compteId);
+    const a = lireAffichage(prefs, fenetre.modeTelephone, compteId);
+    memoriserTheme(prefs, t, compteId);
+    setTheme(t);
+    setAffichage(memoriserAffichage(prefs, a, fenetre.modeTelephone, compteId));
+  }, [compteId, fenetre.modeTelephone]);
+
+  useLayoutEffect(() => appliquerAuDocument(theme, affichage), [theme, affichage]);
+
+  const verrouiller = useCallback((texte: string) => {
+    effacerMarqueurSession();
+    setRaison(texte);
+    setVerrouille(true);
+    setVerrous((n) => n + 1);
+    dispatch({ type: 'verrouillage' });
+  }, []);
+
+  // The session watch runs while an account works unlocked.
+  useEffect(() => {
+    if (!pret || !compteId || verrouille) return;
+    return demarrerSurveillance(environnementNavigateur(), {
+      limiteMs: LIMITE_MAITRE_MS,
+      derniereActivite: derniereActivite.current,
+      surActivite: (t) => {
+        derniereActivite.current = t;
+      },
+      surExpiration: (cause) => verrouiller(cause === 'inactivite' ? RAISON_INACTIVITE : RAISON_ARRIERE_PLAN),
+    });
+  }, [pret, compteId, verrouille, verrouiller]);
+
+  // Every arrival on a screen starts at the top; home recounts.
+  useEffect(() => {
+    if (nav.arrivee === 0) return;
+    window.scrollTo(0, 0);
+    if (nav.ecran === 'accueil') void recompter();
+  }, [nav.arrivee]);
+
+  const connecte = useCallback(
+    (c: Compte) => {
+      ecrireMarqueurSession(c.id);
+      derniereActivite.current = Date.now();
+      const autre = compteId !== c.id;
+      setCompte(c);
+      setVerrouille(false);
+      setRaison('');
+      dispatch({ type: 'deverrouillage', viderPile: autre });
+    },
+    [compteId],
+  );
+
+  const terminerAssistant = useCallback(
+    async (identifiant: string, pin: string, st: Structure) => {
+      const r = await creerProprietaire(identifiant, pin, st);
+      if (!r.ok) return r;
+      derniereActivite.current = Date.now();
+      setComptes([r.compte]);
+      setStructure(structureEffective(st));
+      await recompter();
+      setCompte(r.compte);
+      setVerrouille(false);
+      dispatch({ type: 'deverrouillage', viderPile: true });
+      return { ok: true, message: '' };
+    },
+    [recompter],
+  );
+
+  const ouvrir = useCallback(
+    (ecran: CleEcran, options?: OptionsOuverture) => {
+      if (!ECRANS_PRESENTS.has(ecran) || !ecranAutorise(ecran, permissions, false)) return;
+      dispatch({ type: 'naviguer', cible: { genre: 'ecran', ecran, reinitialiser: options?.reinitialiser === true } });
+    },
+    [permissions],
+  );
+
+  const ouvrirModule = useCallback((id: string) => {
+    dispatch({ type: 'naviguer', cible: { genre: 'module', moduleId: moduleParId(id) ? id : MODULES[0].id } });
+  }, []);
+
+  const retour = useCallback(() => {
+    const n = navCourante.current;
+    const demander = (niveau: NiveauRetour) => {
+      const liste = gestionnaires.current[niveau];
+      for (let i = liste.length - 1; i >= 0; i--) if (liste[i]()) return true;
+      return false;
+    };
+    const action = choisirRetour(
+      { dialogueQuitter: n.enAttente !== null, dialogueSauvegarde: false, conflits: false, tiroirOuvert: n.tiroirModules || n.tiroirPlus, ecran: n.ecran },
+      demander,
+    );
+    if (action === 'fermer-dialogue-quitter') dispatch({ type: 'continuer-saisie' });
+    else if (action === 'fermer-tiroirs') dispatch({ type: 'fermer-tiroirs' });
+    else if (action === 'depiler') dispatch({ type: 'depiler' });
+  }, []);
+
+  const intercepterRetour = useCallback((niveau: NiveauRetour, g: GestionnaireRetour) => {
+    gestionnaires.current[niveau].push(g);
+    return () => {
+      gestionnaires.current[niveau] = gestionnaires.current[niveau].filter((x) => x !== g);
+    };
+  }, []);
+
+  const basculerTheme = useCallback(() => {
+    const t: Theme = theme === 'sombre' ? 'clair' : 'sombre';
+    memoriserTheme(prefs, t, compteId);
+    setTheme(t);
+  }, [theme, compteId]);
+
+  const changerAffichage = useCallback(
+    (v: ValeursAffichage) => setAffichage(memoriserAffichage(prefs, v, fenetre.modeTelephone, compteId)),
+    [fenetre.modeTelephone, compteId],
+  );
+
+  const module = moduleParId(nav.moduleId) ?? MODULES[0];
+
+  const contexte = useMemo<ShellContextValue | null>(
+    () =>
+      compte && {
+        compte,
+        permissions,
+        libelleRole: roleLabel(compte.role),
+        modeFormation: formation,
+        modeCollaborateur: false,
+        devise: structure.devise,
+        structure,
+        modules: MODULES,
+        comptes: nombres,
+        ouvrir,
+        ouvrirModule,
+        retour,
+        intercepterRetour,
+        signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
+        signalerVue: (vue) => dispatch({ type: 'vue', vue }),
+        recompter,
+        entrainerFormulaire: (id) => {
+          setFormation(true);
+          ouvrirModule(id);
+        },
+        modeTelephone: fenetre.modeTelephone,
+        classeLargeur: fenetre.classe,
+        clavierOuvert: clavier,
+        emplacementBarre,
+      },
+    [compte, permissions, formation, structure, nombres, ouvrir, ouvrirModule, retour, intercepterRetour, recompter, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
+  );
+
+  const racine = ['app-racine', `classe-${fenetre.classe}`, fenetre.modeTelephone ? 'mode-telephone' : '', fenetre.telephoneBas ? 'telephone-bas' : '']
+    .filter(Boolean)
+    .join(' ');
+
+  if (!pret) {
+    return (
+      <div className="chargement" data-testid="chargement" role="status">
+        {`Chargement de ${NOM_APPLICATION}...`}
+      </div>
+    );
+  }
+  if (!compte || verrouille || !contexte) {
+    return (
+      <div className={racine}>
+        <EnTeteMinimal avecLogo={fenetre.classe === 'bureau'} />
+        {!compte ? (
+          <AssistantScreen onTerminer={terminerAssistant} />
+        ) : (
+          <LoginScreen key={verrous} comptes={comptes} raisonVerrouillage={raison} onConnecte={connecte} />
+        )}
+      </div>
+    );
+  }
+
+  const commandes: CommandesCadre = {
+    classe: fenetre.classe,
+    modeTelephone: fenetre.modeTelephone,
+    ecran: nav.ecran,
+    moduleId: module.id,
+    modules: MODULES,
+    permissions,
+    modeCollaborateur: false,
+    identifiant: compte.identifiant,
+    theme,
+    ecranVisible: (e) => ECRANS_PRESENTS.has(e),
+    ouvrir: (e, reinitialiser) => ouvrir(e, { reinitialiser }),
+    ouvrirModule,
+    retour,
+    basculerTheme,
+    verrouiller: () => verrouiller(RAISON_MANUELLE),
+    tiroirModules: nav.tiroirModules,
+    tiroirPlus: nav.tiroirPlus,
+    basculerTiroirModules: () => dispatch({ type: 'basculer-tiroir-modules' }),
+    basculerTiroirPlus: () => dispatch({ type: 'basculer-tiroir-plus' }),
+    fermerTiroirs: () => dispatch({ type: 'fermer-tiroirs' }),
+    barreLateraleRepliee: barreRepliee,
+    basculerBarreLaterale: () => setBarreRepliee((v) => !v),
+  };
+
   return (
-    <div className="chargement" data-testid="chargement" role="status">
-      Chargement de VELDRA Ondivo...
-    </div>
+    <ShellContext.Provider value={contexte}>
+      <Cadre
+        racine={racine}
+        c={commandes}
+        nav={nav}
+        formation={formation}
+        quitterFormation={() => setFormation(false)}
+        clavierOuvert={clavier}
+        refit={`${compteId}|${nav.ecran}|${fenetre.largeur}x${fenetre.hauteur}`}
+        continuerSaisie={() => dispatch({ type: 'continuer-saisie' })}
+        quitterSansEnregistrer={() => dispatch({ type: 'quitter-sans-enregistrer' })}
+        emplacementBarre={setEmplacementBarre}
+      >
+        <EcranCourant
+          ecran={nav.ecran}
+          module={module}
+          modules={MODULES}
+          affichage={{ valeurs: affichage, changer: changerAffichage }}
+          ouvrirModule={ouvrirModule}
+          ouvrir={(e) => ouvrir(e)}
+        />
+      </Cadre>
+    </ShellContext.Provider>
   );
 }

@@ -80,6 +80,26 @@ describe('back stack', () => {
   });
 });
 
+describe('lock and unlock', () => {
+  const avant = () => jouer([versModule('module2'), { type: 'formulaire-modifie', modifie: true }, versEcran('aide'), { type: 'basculer-tiroir-modules' }]);
+
+  it('a lock drops the held navigation, drawers and form, and keeps the stack', () => {
+    const e = reduireNavigation(avant(), { type: 'verrouillage' });
+    expect(e).toMatchObject({ enAttente: null, tiroirModules: false, formulaireModifie: false, ecran: 'module', moduleId: 'module2' });
+    expect(e.pile).toEqual([{ ecran: 'accueil' }]);
+  });
+
+  it.each([
+    [false, [{ ecran: 'accueil' }, { ecran: 'module', moduleId: 'module2' }]],
+    [true, []],
+  ])('unlock shows home, emptying the stack: %s', (vider, pile) => {
+    let e = jouer([versModule('module2'), versEcran('aide'), { type: 'verrouillage' }]);
+    e = reduireNavigation(e, { type: 'deverrouillage', viderPile: vider });
+    expect(e.ecran).toBe('accueil');
+    expect(e.pile).toEqual(pile);
+  });
+});
+
 describe('leave-form guard', () => {
   const sale = () => jouer([versModule('module1'), { type: 'formulaire-modifie', modifie: true }, { type: 'basculer-tiroir-plus' }]);
 

@@ -93,7 +93,11 @@ export type ActionNavigation =
   | { type: 'basculer-tiroir-plus' }
   | { type: 'fermer-tiroirs' }
   | { type: 'formulaire-modifie'; modifie: boolean }
-  | { type: 'vue'; vue: VueModule };
+  | { type: 'vue'; vue: VueModule }
+  /** A lock loses open drawers and dialogs and the unsaved form, and keeps the stack. */
+  | { type: 'verrouillage' }
+  /** After an unlock the home screen shows; another account starts with an empty stack. */
+  | { type: 'deverrouillage'; viderPile: boolean };
 
 export function reduireNavigation(e: EtatNavigation, a: ActionNavigation): EtatNavigation {
   switch (a.type) {
@@ -125,6 +129,10 @@ export function reduireNavigation(e: EtatNavigation, a: ActionNavigation): EtatN
       return e.formulaireModifie === a.modifie ? e : { ...e, formulaireModifie: a.modifie };
     case 'vue':
       return e.vue === a.vue ? e : { ...e, vue: a.vue };
+    case 'verrouillage':
+      return { ...e, tiroirModules: false, tiroirPlus: false, enAttente: null, formulaireModifie: false, vue: 'liste' };
+    case 'deverrouillage':
+      return arriver(e, a.viderPile ? [] : e.pile, { ecran: 'accueil' });
   }
 }
 

@@ -1,0 +1,52 @@
+import type { ModuleDef } from '../../core/catalogue/types';
+import { AboutScreen } from '../../training/AboutScreen';
+import { HelpScreen } from '../../training/HelpScreen';
+import type { CleEcran } from '../shellContext';
+import { Accueil } from './Accueil';
+import { Journal } from './Journal';
+import { Parametres, type ReglagesAffichage } from './Parametres';
+
+/** Screens that exist in this build; navigation entries for the others are not shown. */
+export const ECRANS_PRESENTS: ReadonlySet<CleEcran> = new Set<CleEcran>(['accueil', 'module', 'parametres', 'journal', 'aide', 'apropos']);
+
+interface Props {
+  ecran: CleEcran;
+  module: ModuleDef;
+  modules: readonly ModuleDef[];
+  affichage: ReglagesAffichage;
+  ouvrirModule(id: string): void;
+  ouvrir(ecran: CleEcran): void;
+}
+
+function EcranModule({ module }: { module: ModuleDef }) {
+  return (
+    <section className="carte">
+      <h2 className="carte-titre">{module.nom}</h2>
+    </section>
+  );
+}
+
+export function EcranCourant(p: Props) {
+  switch (p.ecran) {
+    case 'accueil':
+      return <Accueil />;
+    case 'module':
+      return <EcranModule module={p.module} />;
+    case 'parametres':
+      return <Parametres affichage={p.affichage} />;
+    case 'journal':
+      return <Journal />;
+    case 'aide':
+      return (
+        <HelpScreen
+          modules={p.modules}
+          ouvrirModule={p.ouvrirModule}
+          ouvrirFormation={ECRANS_PRESENTS.has('formation') ? () => p.ouvrir('formation') : undefined}
+        />
+      );
+    case 'apropos':
+      return <AboutScreen />;
+    default:
+      return null;
+  }
+}
