@@ -211,6 +211,9 @@ void OnMountedChecked(GObject* object, GAsyncResult* result, gpointer data) {
   if (value != nullptr) g_object_unref(value);
   if (!mounted || app->mounted || app->done) return;
   app->mounted = true;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                        app->self_test->started);
+  std::printf("front end monté en %lld ms\n", static_cast<long long>(ms.count()));
   if (app->poll_source != 0) g_source_remove(app->poll_source);
   app->poll_source = 0;
   RunProbe(app);
@@ -240,7 +243,7 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED || app->self_test == nullptr || app->loaded) return;
   app->loaded = true;
   app->stage = "montage du front end";
-  app->poll_source = g_timeout_add(100, PollMounted, app);
+  app->poll_source = g_timeout_add(20, PollMounted, app);
 }
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {

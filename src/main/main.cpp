@@ -87,7 +87,7 @@ std::string NewMarker() {
   return "autotest-" + std::to_string(ms) + "-" + std::to_string(::getpid());
 }
 
-int Run(int argc, char** argv, const Options& options) {
+int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock::time_point started) {
   // One runtime per process, before any window, handed to the commands.
   veldra::wifi::WifiRuntime runtime;
   veldra::CommandTable commands;
@@ -103,6 +103,7 @@ int Run(int argc, char** argv, const Options& options) {
       if (!veldra::InitWindowSystem(argc, argv)) throw std::runtime_error("aucun affichage graphique disponible");
       veldra::SelfTestOptions self_test;
       self_test.marker = NewMarker();
+      self_test.started = started;
       return veldra::RunWindow(MainWindowConfig(), commands, &self_test);
     }
     case Mode::kWindow:
@@ -119,6 +120,7 @@ int Run(int argc, char** argv, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   std::string error;
   const auto options = ParseOptions(argc, argv, error);
   if (!options) {
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return Run(argc, argv, *options);
+    return Run(argc, argv, *options, started);
   } catch (const std::exception& e) {
     std::cerr << veldra::settings::kStartupError << " : " << e.what() << "\n";
     return 1;

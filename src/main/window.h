@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window around the web view. One implementation per platform
 // (gtk_window.cpp here); everything else in the host is platform-free.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,7 @@ struct WindowConfig {
 struct SelfTestOptions {
   std::string marker;        // written into the page's storage for the next run
   int timeout_seconds = 20;  // overall limit, from start-up
+  std::chrono::steady_clock::time_point started;  // process start, for the mount time
 };
 
 // Initialises the toolkit; false when no graphical display can be opened.
