@@ -4,6 +4,7 @@ import { moduleParId } from '../../core/catalogue';
 import { freshDatabase } from '../../core/dbTestUtil';
 import { generateExamples } from '../../core/examples';
 import { lireTable, upsert } from '../../core/records';
+import { structureParDefaut } from '../../documents/identity';
 import { permissionsFor } from '../../security/roles';
 import { ShellContext, type GestionnaireRetour, type ShellContextValue } from '../shellContext';
 import { ModuleScreen } from './ModuleScreen';
@@ -25,13 +26,13 @@ function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeSh
     training: [],
     back: () => handlers.filter((x) => x.niveau === 'calendrier').some((x) => x.h()) || handlers.filter((x) => x.niveau === 'module').some((x) => x.h()),
     value: {
-      compte: { id: 'c1', identifiant: 'awa', nom_complet: 'Awa', role },
+      compte: { id: 'c1', identifiant: 'awa', nom_affiche: 'Awa', nom_complet: 'Awa', role, sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
       permissions: permissionsFor(role),
       libelleRole: role,
       modeFormation: false,
       modeCollaborateur: false,
       devise: 'FCFA',
-      structure: {},
+      structure: structureParDefaut(),
       modules: [],
       comptes: {},
       ouvrir: () => {},
