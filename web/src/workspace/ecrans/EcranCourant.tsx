@@ -1,6 +1,7 @@
 import type { ModuleDef } from '../../core/catalogue/types';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
+import { ModuleScreen } from '../module/ModuleScreen';
 import type { CleEcran } from '../shellContext';
 import { Accueil } from './Accueil';
 import { Journal } from './Journal';
@@ -18,20 +19,12 @@ interface Props {
   ouvrir(ecran: CleEcran): void;
 }
 
-function EcranModule({ module }: { module: ModuleDef }) {
-  return (
-    <section className="carte">
-      <h2 className="carte-titre">{module.nom}</h2>
-    </section>
-  );
-}
-
 export function EcranCourant(p: Props) {
   switch (p.ecran) {
     case 'accueil':
       return <Accueil />;
     case 'module':
-      return <EcranModule module={p.module} />;
+      return <ModuleScreen module={p.module} />;
     case 'parametres':
       return <Parametres affichage={p.affichage} />;
     case 'journal':
