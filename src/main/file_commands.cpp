@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "main/base64.h"
 #include "main/file_names.h"
@@ -46,11 +47,13 @@ bool WriteAll(int fd, const std::string& bytes) {
 // Creates a fresh temporary file beside `target` (mode 0666 less umask, as
 // a plain create would give). Returns its descriptor, or -1 with errno set.
 int CreateSibling(const fs::path& target, fs::path& temp_path) {
-  static std::atomic<unsigned> counter{0};
+  // Clock ticks and the thread make names distinct; O_EXCL settles the rest.
+  const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+  const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path = target.parent_path() /
-                ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                 std::to_string(counter.fetch_add(1)) + ".tmp");
+    temp_path = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                         std::to_string(thread % 100000) + "-" + std::to_string(tick) + "-" +
+                                         std::to_string(attempt) + ".tmp");
     const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
