@@ -1,0 +1,40 @@
+#pragma once
+// The JSON routes under /api/wifi/ and the owner's pull of queued writes.
+// Every function here runs with the state lock held.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wifi/http.h"
+#include "wifi/state.h"
+
+namespace veldra::wifi {
+
+enum class ApiRoute { kInfo, kSalt, kRejoindre, kLogin, kSnapshot, kMutate, kLogout };
+
+// The route that takes this method and path, if any.
+std::optional<ApiRoute> FindApiRoute(std::string_view method, std::string_view path);
+
+struct ApiContext {
+  WifiState& st;
+  std::int64_t now;  // ms since 1970-01-01 UTC
+  const std::optional<std::filesystem::path>& data_root;
+};
+
+Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req);
+
+// Hands the queue over (leaving it empty) with the accounts and invitations
+// the server changed and the active sessions.
+Json TakePullReport(WifiState& st, std::int64_t now);
+
+// Nesting of arrays and objects in a JSON text stays within `limit`.
+bool JsonDepthWithin(std::string_view text, std::size_t limit);
+
+// Request bodies: JSON objects nested no deeper than this; anything else
+// counts as an empty object.
+inline constexpr std::size_t kMaxBodyDepth = 64;
+Json ParseBody(std::string_view body);
+
+}  // namespace veldra::wifi

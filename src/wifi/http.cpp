@@ -1,0 +1,133 @@
+#include "wifi/http.h"
+
+#include "wifi/values.h"
+
+namespace veldra::wifi {
+
+std::size_t FindHeadEnd(std::string_view bytes, std::size_t search_from) {
+  std::size_t at = bytes.find("\r\n\r\n", search_from);
+  return at == std::string_view::npos ? at : at + 4;
+}
+
+static bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Next whitespace-separated word of `line` starting at *pos.
+static std::string_view NextWord(std::string_view line, std::size_t* pos) {
+  std::size_t i = *pos;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  std::size_t start = i;
+  while (i < line.size() && !IsBlank(line[i])) ++i;
+  *pos = i;
+  return line.substr(start, i - start);
+}
+
+std::size_t ParseContentLength(std::string_view v) {
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty()) return 0;
+  std::size_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return 0;
+    if (n <= kMaxBodyBytes) n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n > kMaxBodyBytes ? kMaxBodyBytes : n;
+}
+
+std::optional<RequestHead> ParseHead(std::string_view head) {
+  std::size_t eol = head.find('\n');
+  std::string_view line = head.substr(0, eol);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  RequestHead h;
+  std::size_t pos = 0;
+  h.method = std::string(NextWord(line, &pos));
+  h.target = std::string(NextWord(line, &pos));
+  if (h.method.empty() || h.target.empty()) return std::nullopt;
+
+  while (eol != std::string_view::npos) {
+    std::size_t start = eol + 1;
+    eol = head.find('\n', start);
+    std::string_view header = head.substr(start, eol == std::string_view::npos ? head.npos : eol - start);
+    if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+    if (header.empty()) break;
+    std::size_t colon = header.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string name = AsciiLower(Trim(header.substr(0, colon)));
+    std::string value = Trim(header.substr(colon + 1));
+    if (name == "authorization") {
+      bool bearer = value.size() > 6 && (value.rfind("Bearer ", 0) == 0 || value.rfind("bearer ", 0) == 0);
+      h.token = bearer ? Trim(std::string_view(value).substr(7)) : std::string();
+    } else if (name == "content-length") {
+      h.content_length = ParseContentLength(value);
+    }
+  }
+  return h;
+}
+
+static int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view s) {
+  std::string raw;
+  raw.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '+') {
+      raw.push_back(' ');
+    } else if (c == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+      raw.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
+      i += 2;
+    } else {
+      raw.push_back(c);
+    }
+  }
+  return ValidUtf8(raw);
+}
+
+Request MakeRequest(RequestHead head, std::string_view body_bytes) {
+  Request r;
+  r.method = std::move(head.method);
+  std::string_view target = head.target;
+  std::size_t q = target.find('?');
+  r.path = PercentDecode(target.substr(0, q));
+  if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
+  r.token = std::move(head.token);
+  r.body = std::string(body_bytes.substr(0, head.content_length));
+  return r;
+}
+
+std::string_view ReasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    default: return "Internal Server Error";
+  }
+}
+
+std::string SerializeResponse(const Response& r) {
+  std::string out;
+  out.reserve(160 + r.body.size());
+  out += "HTTP/1.1 ";
+  out += std::to_string(r.status);
+  out += ' ';
+  out += ReasonPhrase(r.status);
+  out += "\r\nContent-Type: ";
+  out += r.content_type;
+  out += "\r\nContent-Length: ";
+  out += std::to_string(r.body.size());
+  out += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  out += r.body;
+  return out;
+}
+
+}  // namespace veldra::wifi

@@ -1,0 +1,108 @@
+#include "wifi/pages.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "wifi/values.h"
+
+namespace veldra::wifi {
+
+std::string MediaTypeForPath(std::string_view path) {
+  struct Entry {
+    std::string_view ending;
+    const char* type;
+  };
+  static constexpr Entry kTypes[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".js", "application/javascript; charset=utf-8"},
+      {".mjs", "application/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".json", "application/json; charset=utf-8"},
+      {".woff2", "font/woff2"},
+      {".ico", "image/x-icon"},
+  };
+  std::string lower = AsciiLower(path);
+  if (lower.size() >= 3) {
+    for (const auto& e : kTypes) {
+      if (lower.size() >= e.ending.size() && lower.ends_with(e.ending)) return e.type;
+    }
+  }
+  return "application/octet-stream";
+}
+
+static std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::optional<AssetData> FindFrontEndAsset(std::string_view path, const AssetSources& src) {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  // A NUL would cut the name short on its way to the file system.
+  if (path.find("..") != std::string_view::npos || path.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (src.embedded) {
+    if (auto asset = src.embedded(path)) return asset;
+  }
+  if (src.folder.empty() || path.empty()) return std::nullopt;
+  auto bytes = ReadRegularFile(src.folder / std::string(path));
+  if (!bytes) return std::nullopt;
+  return AssetData{std::move(*bytes), MediaTypeForPath(path)};
+}
+
+std::string MarkPage(std::string_view html) {
+  std::string text = ValidUtf8(html);
+  // Only the first closing head tag: the same text inside an inline script
+  // further down is content, not markup.
+  std::size_t at = text.find("</head>");
+  if (at == std::string::npos) return std::string(kHostMarker) + text;
+  text.insert(at, kHostMarker);
+  return text;
+}
+
+static Response ServePage(const AssetSources& src) {
+  auto page = FindFrontEndAsset("index.html", src);
+  if (!page) return {404, kTextType, "index.html introuvable"};
+  return {200, kHtmlType, MarkPage(page->bytes)};
+}
+
+Response ServeFrontEnd(std::string_view path, const AssetSources& src) {
+  constexpr std::string_view kJoin = "/rejoindre-equipe";
+  if (path == "/" || path == kJoin || path.starts_with("/rejoindre-equipe/")) return ServePage(src);
+  std::size_t slash = path.rfind('/');
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (last.find('.') != std::string_view::npos) {
+    auto asset = FindFrontEndAsset(path, src);
+    if (!asset) return {404, kTextType, "Not Found"};
+    return {200, std::move(asset->mime), std::move(asset->bytes)};
+  }
+  return ServePage(src);
+}
+
+}  // namespace veldra::wifi

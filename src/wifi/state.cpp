@@ -1,0 +1,220 @@
+#include "wifi/state.h"
+
+#include "wifi/values.h"
+
+namespace veldra::wifi {
+
+static bool IdIs(const Json& element, std::string_view id) {
+  const Json* v = Member(element, "id");
+  return v && v->is_string() && v->get_ref<const std::string&>() == id;
+}
+
+static void RemoveById(Json& array, std::string_view id) {
+  Json kept = Json::array();
+  for (auto& e : array) {
+    if (!IdIs(e, id)) kept.push_back(std::move(e));
+  }
+  array = std::move(kept);
+}
+
+void ApplyMutationToTables(Json& tables, const Json& mutation) {
+  std::string table = TextOf(mutation, "table");
+  Json* arr = Member(tables, table.c_str());
+  if (!arr) {
+    tables[table] = Json::array();
+    arr = &tables[table];
+  } else if (!arr->is_array()) {
+    *arr = Json::array();
+  }
+  std::string type = TextOf(mutation, "type");
+  if (type == "upsert") {
+    const Json* record = Member(mutation, "record");
+    if (!record || !record->is_object()) return;
+    std::string id = TextOf(*record, "id");
+    for (auto& e : *arr) {
+      if (IdIs(e, id)) {
+        e = *record;
+        return;
+      }
+    }
+    arr->push_back(*record);
+  } else if (type == "delete") {
+    RemoveById(*arr, TextOf(mutation, "id"));
+  }
+}
+
+void ApplySnapshot(WifiState& st, Json s) {
+  auto text = [&](const char* key, std::string& field) {
+    Json* v = Member(s, key);
+    if (v && v->is_string()) field = std::move(v->get_ref<std::string&>());
+  };
+  text("app_nom", st.app_nom);
+  text("app_version", st.app_version);
+  text("identifiant_paquet", st.identifiant_paquet);
+
+  if (Json* v = Member(s, "structure"); v && v->is_object()) {
+    st.structure = std::move(*v);
+    ++st.content_epoch;
+  }
+
+  if (Json* v = Member(s, "comptes"); v && v->is_array() && !st.comptes_modifies) {
+    st.comptes = std::move(*v);
+    for (auto& session : st.sessions) {
+      std::string compte_id = TextOf(session, "compte_id");
+      const Json* account = FindAccountById(st.comptes, compte_id);
+      if (!account || !IsTrue(*account, "actif")) session["revoquee"] = true;
+    }
+  }
+
+  if (Json* v = Member(s, "invitations"); v && v->is_array() && !st.invitations_modifiees) {
+    st.invitations = std::move(*v);
+  }
+
+  if (Json* v = Member(s, "tables"); v && v->is_object()) {
+    Json tables = std::move(*v);
+    for (const auto& m : st.mutations) ApplyMutationToTables(tables, m);
+    st.tables = std::move(tables);
+    ++st.content_epoch;
+  }
+
+  if (Json* v = Member(s, "tombstones"); v && v->is_array()) {
+    st.tombstones = std::move(*v);
+    ++st.content_epoch;
+  }
+
+  st.revision += 1;
+}
+
+Json* FindAccountById(Json& comptes, std::string_view id) {
+  if (id.empty() || !comptes.is_array()) return nullptr;
+  for (auto& a : comptes) {
+    if (IdIs(a, id)) return &a;
+  }
+  return nullptr;
+}
+
+Json* FindAccountByLogin(Json& comptes, std::string_view lowered) {
+  if (lowered.empty() || !comptes.is_array()) return nullptr;
+  for (auto& a : comptes) {
+    const Json* v = Member(a, "identifiant");
+    if (v && v->is_string() && AsciiLower(v->get_ref<const std::string&>()) == lowered) return &a;
+  }
+  return nullptr;
+}
+
+Json NewSession(const Json& account, const Json* device_label, std::int64_t now,
+                const std::string& token) {
+  std::string role = TextOf(account, "role");
+  const Json* role_v = Member(account, "role");
+  if (!role_v || !role_v->is_string()) role = "operateur";
+  std::string label = (device_label && device_label->is_string())
+                          ? FirstChars(device_label->get_ref<const std::string&>(), 80)
+                          : std::string("Appareil collaborateur");
+  Json s = Json::object();
+  s["token"] = token;
+  s["compte_id"] = TextOf(account, "id");
+  s["identifiant"] = TextOf(account, "identifiant");
+  s["nom_complet"] = TextOf(account, "nom_complet");
+  s["role"] = role;
+  s["device_label"] = label;
+  s["cree_le_ms"] = now;
+  s["derniere_activite_ms"] = now;
+  s["expire_le_ms"] = now + kSessionLifetimeMs;
+  s["revoquee"] = false;
+  return s;
+}
+
+static std::int64_t IdleTime(const Json& session, std::int64_t now) {
+  std::optional<std::uint64_t> last = NonNegative(Member(session, "derniere_activite_ms"));
+  if (!last) return now;
+  if (*last > static_cast<std::uint64_t>(now)) return 0;
+  return now - static_cast<std::int64_t>(*last);
+}
+
+static bool ExpiresBefore(const Json& session, std::int64_t now) {
+  std::uint64_t expire = NonNegative(Member(session, "expire_le_ms")).value_or(0);
+  return now >= 0 && expire < static_cast<std::uint64_t>(now);
+}
+
+SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t now) {
+  SessionCheck r;
+  auto refuse = [&](const char* message) {
+    r.status = 401;
+    r.message = message;
+    return r;
+  };
+  if (token.empty()) return refuse("Jeton de session manquant.");
+  Json* session = nullptr;
+  for (std::size_t i = 0; i < st.sessions.size(); ++i) {
+    const Json* t = Member(st.sessions[i], "token");
+    if (t && t->is_string() && !t->get_ref<const std::string&>().empty() &&
+        ConstantTimeEquals(t->get_ref<const std::string&>(), token)) {
+      session = &st.sessions[i];
+      r.index = i;
+      break;
+    }
+  }
+  if (!session) return refuse("Session inconnue ou expirée.");
+  if (IsTrue(*session, "revoquee")) return refuse("Session révoquée par le Propriétaire.");
+  if (ExpiresBefore(*session, now)) {
+    (*session)["revoquee"] = true;
+    return refuse("Session expirée (durée maximale de 24 heures atteinte).");
+  }
+  if (IdleTime(*session, now) > kSessionIdleMs) {
+    (*session)["revoquee"] = true;
+    return refuse("Session expirée après 5 minutes d'inactivité.");
+  }
+  const Json* account = FindAccountById(st.comptes, TextOf(*session, "compte_id"));
+  if (!account) return refuse("Compte collaborateur introuvable.");
+  if (!IsTrue(*account, "actif")) {
+    (*session)["revoquee"] = true;
+    return refuse("Ce compte a été révoqué par le Propriétaire.");
+  }
+  (*session)["derniere_activite_ms"] = now;
+  r.account = *account;
+  return r;
+}
+
+bool RevokeToken(WifiState& st, std::string_view token) {
+  if (token.empty()) return false;
+  bool any = false;
+  for (auto& s : st.sessions) {
+    const Json* t = Member(s, "token");
+    if (t && t->is_string() && ConstantTimeEquals(t->get_ref<const std::string&>(), token)) {
+      s["revoquee"] = true;
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool SessionIsActive(const Json& s, std::int64_t now) {
+  if (IsTrue(s, "revoquee")) return false;
+  std::optional<std::uint64_t> expire = NonNegative(Member(s, "expire_le_ms"));
+  if (!expire || (now >= 0 && *expire <= static_cast<std::uint64_t>(now))) return false;
+  return IdleTime(s, now) <= kSessionIdleMs;
+}
+
+Json ActiveSessions(const WifiState& st, std::int64_t now) {
+  Json out = Json::array();
+  for (const auto& s : st.sessions) {
+    if (SessionIsActive(s, now)) out.push_back(s);
+  }
+  return out;
+}
+
+void RememberOp(WifiState& st, const std::string& op_uuid, bool trim) {
+  st.applied_op_uuids.push_back(op_uuid);
+  if (trim) {
+    while (st.applied_op_uuids.size() > kAppliedOpsKept) st.applied_op_uuids.pop_front();
+  }
+}
+
+bool OpAlreadyApplied(const WifiState& st, std::string_view op_uuid) {
+  for (const auto& op : st.applied_op_uuids) {
+    if (op == op_uuid) return true;
+  }
+  return false;
+}
+
+}  // namespace veldra::wifi

@@ -1,0 +1,309 @@
+// Working copy, sessions and the state file, with the clock passed in.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "wifi/state_file.h"
+#include "wifi_test_support.h"
+
+namespace veldra::wifi::testing {
+namespace {
+
+Json Accounts() {
+  return Json::parse(R"([
+    {"id":"u1","identifiant":"Awa","role":"operateur","actif":true},
+    {"id":"u2","identifiant":"lea","role":"lecteur","actif":true},
+    {"id":"u3","identifiant":"off","actif":"true"}
+  ])");
+}
+
+Json Session(const std::string& token, const std::string& compte, std::int64_t last, std::int64_t expire,
+             bool revoked = false) {
+  return {{"token", token}, {"compte_id", compte}, {"derniere_activite_ms", last}, {"expire_le_ms", expire},
+          {"revoquee", revoked}};
+}
+
+TEST(WifiSessions, ValidationBoundaries) {
+  const std::int64_t now = kT0;
+  struct Case {
+    const char* name;
+    Json session;
+    std::string token;
+    int status;
+    const char* message;
+    bool revoked_after;
+  };
+  const Case cases[] = {
+      {"idle exactly 5 minutes", Session("t", "u1", now - 300000, now + 1), "t", 200, "", false},
+      {"idle one ms more", Session("t", "u1", now - 300001, now + 1), "t", 401,
+       "Session expirée après 5 minutes d'inactivité.", true},
+      {"expires exactly now", Session("t", "u1", now, now), "t", 200, "", false},
+      {"expired one ms ago", Session("t", "u1", now, now - 1), "t", 401,
+       "Session expirée (durée maximale de 24 heures atteinte).", true},
+      {"expiry missing counts as 0", {{"token", "t"}, {"compte_id", "u1"}, {"derniere_activite_ms", now}}, "t", 401,
+       "Session expirée (durée maximale de 24 heures atteinte).", true},
+      {"activity missing counts as idle since 1970", {{"token", "t"}, {"compte_id", "u1"}, {"expire_le_ms", now + 1}}, "t",
+       401, "Session expirée après 5 minutes d'inactivité.", true},
+      {"activity in the future counts as 0", Session("t", "u1", now + 999999, now + 1), "t", 200, "", false},
+      {"no token", Session("t", "u1", now, now + 1), "", 401, "Jeton de session manquant.", false},
+      {"other token", Session("t", "u1", now, now + 1), "u", 401, "Session inconnue ou expirée.", false},
+      {"prefix of the token", Session("tok", "u1", now, now + 1), "to", 401, "Session inconnue ou expirée.", false},
+      {"revoked", Session("t", "u1", now, now + 1, true), "t", 401, "Session révoquée par le Propriétaire.", true},
+      {"account gone", Session("t", "u9", now, now + 1), "t", 401, "Compte collaborateur introuvable.", false},
+      {"account inactive (actif not a boolean)", Session("t", "u3", now, now + 1), "t", 401,
+       "Ce compte a été révoqué par le Propriétaire.", true},
+  };
+  for (const auto& c : cases) {
+    WifiState st;
+    st.comptes = Accounts();
+    st.sessions.push_back(c.session);
+    SessionCheck r = ValidateSession(st, c.token, now);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.message, c.message) << c.name;
+    EXPECT_EQ(IsTrue(st.sessions[0], "revoquee"), c.revoked_after) << c.name;
+    if (c.status == 200) {
+      EXPECT_EQ(st.sessions[0]["derniere_activite_ms"], now) << c.name;
+      EXPECT_EQ(r.account["id"], c.session["compte_id"]) << c.name;
+    }
+  }
+}
+
+TEST(WifiSessions, ActiveFilter) {
+  const std::int64_t now = kT0;
+  WifiState st;
+  st.sessions = Json::array({Session("a", "u1", now - 300000, now + 1), Session("b", "u1", now - 300001, now + 1),
+                             Session("c", "u1", now, now), Session("d", "u1", now, now + 1, true),
+                             Session("e", "u9", now, now + 1)});
+  Json active = ActiveSessions(st, now);
+  std::vector<std::string> tokens;
+  for (const auto& s : active) tokens.push_back(s["token"]);
+  // Only the state of the session itself counts here, not its account.
+  EXPECT_EQ(tokens, (std::vector<std::string>{"a", "e"}));
+}
+
+TEST(WifiSessions, NewSessionAndRevocation) {
+  Json account = Json::parse(R"({"id":"u1","identifiant":"Awa","nom_complet":"Awa D","role":7})");
+  Json s = NewSession(account, nullptr, 1000, "tok");
+  EXPECT_EQ(s, (Json{{"token", "tok"}, {"compte_id", "u1"}, {"identifiant", "Awa"}, {"nom_complet", "Awa D"},
+                     {"role", "operateur"}, {"device_label", "Appareil collaborateur"}, {"cree_le_ms", 1000},
+                     {"derniere_activite_ms", 1000}, {"expire_le_ms", 86401000}, {"revoquee", false}}));
+  WifiState st;
+  st.sessions = Json::array({Session("x", "u1", 0, 1), Session("y", "u1", 0, 1), Session("x", "u2", 0, 1)});
+  EXPECT_FALSE(RevokeToken(st, ""));
+  EXPECT_FALSE(RevokeToken(st, "z"));
+  EXPECT_TRUE(RevokeToken(st, "x"));
+  EXPECT_EQ(st.sessions[0]["revoquee"], true);
+  EXPECT_EQ(st.sessions[1]["revoquee"], false);
+  EXPECT_EQ(st.sessions[2]["revoquee"], true);
+}
+
+TEST(WifiSnapshot, ReplacesOnlyWhatItCarries) {
+  WifiState st;
+  st.tables = {{"ventes", Json::array({{{"id", "a"}}})}};
+  ApplySnapshot(st, Json{{"app_nom", 5}, {"structure", "x"}, {"comptes", {{"not", "array"}}}, {"tables", Json::array()}});
+  EXPECT_EQ(st.app_nom, "VELDRA");
+  EXPECT_TRUE(st.structure.is_null());
+  EXPECT_EQ(st.tables["ventes"][0]["id"], "a");
+  EXPECT_EQ(st.revision, 2u) << "the revision moves whatever changed";
+
+  ApplySnapshot(st, Json{{"app_nom", "VELDRA Ondivo"}, {"identifiant_paquet", "com.veldra.ondivo"},
+                         {"structure", {{"nomOrganisme", "F"}}}, {"tombstones", Json::array({{{"id", "z"}}})}});
+  EXPECT_EQ(st.app_nom, "VELDRA Ondivo");
+  EXPECT_EQ(st.identifiant_paquet, "com.veldra.ondivo");
+  EXPECT_EQ(st.structure["nomOrganisme"], "F");
+  EXPECT_EQ(st.tombstones.size(), 1u);
+  EXPECT_EQ(st.tables["ventes"][0]["id"], "a") << "no tables member: tables untouched";
+  EXPECT_EQ(st.revision, 3u);
+}
+
+TEST(WifiSnapshot, AccountChangesRevokeSessions) {
+  WifiState st;
+  st.comptes = Accounts();
+  st.sessions = Json::array({Session("a", "u1", 0, 1), Session("b", "u2", 0, 1), Session("c", "", 0, 1)});
+  Json accounts = Accounts();
+  accounts[1]["actif"] = false;
+  ApplySnapshot(st, Json{{"comptes", accounts}});
+  EXPECT_EQ(st.sessions[0]["revoquee"], false);
+  EXPECT_EQ(st.sessions[1]["revoquee"], true);
+  EXPECT_EQ(st.sessions[2]["revoquee"], true);
+
+  // While the server holds account changes of its own, snapshots leave
+  // accounts and sessions alone.
+  st.comptes_modifies = true;
+  ApplySnapshot(st, Json{{"comptes", Json::array()}});
+  EXPECT_EQ(st.comptes.size(), 3u);
+  EXPECT_EQ(st.sessions[0]["revoquee"], false);
+  st.invitations_modifiees = true;
+  st.invitations = Json::array({{{"code", "1"}}});
+  ApplySnapshot(st, Json{{"invitations", Json::array()}});
+  EXPECT_EQ(st.invitations.size(), 1u);
+}
+
+TEST(WifiSnapshot, QueuedWritesReplayInOrder) {
+  WifiState st;
+  st.mutations = Json::parse(R"([
+    {"type":"upsert","table":"ventes","record":{"id":"a","v":2}},
+    {"type":"upsert","table":"etangs","record":{"id":"e","v":1}},
+    {"type":"delete","table":"ventes","id":"b"},
+    {"type":"upsert","table":"ventes","record":{"id":"a","v":3}},
+    {"type":"upsert","table":"odd","record":{"id":"o"}}
+  ])");
+  ApplySnapshot(st, Json::parse(R"({"tables":{"ventes":[{"id":"a","v":1},{"id":"b"},{"id":"b"},{"id":"c"}],
+                                               "odd":"not an array"}})"));
+  EXPECT_EQ(st.tables.dump(),
+            Json::parse(R"({"ventes":[{"id":"a","v":3},{"id":"c"}],"odd":[{"id":"o"}],"etangs":[{"id":"e","v":1}]})").dump());
+}
+
+TEST(WifiStateFile, FileNameRule) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"com.veldra.ondivo", "com.veldra.ondivo"}, {"rapport 2026/01.pdf", "rapport 2026_01.pdf"},
+      {"...", "com.veldra.app"},                  {"été.csv", "_t_.csv"},
+      {"..a", "a"},                               {"a..b", "com.veldra.app"},
+      {"", "com.veldra.app"},                     {"../../etc", "com.veldra.app"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SanitizeFileName(c.in, "com.veldra.app"), c.out) << c.in;
+}
+
+class WifiStateFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::optional<std::filesystem::path> root{dir.path};
+  std::filesystem::path file = dir.path / "VELDRA" / "com.veldra.ondivo" / "wifi_state.json";
+
+  WifiState Fresh() {
+    WifiState st;
+    st.identifiant_paquet = "com.veldra.ondivo";
+    return st;
+  }
+};
+
+TEST_F(WifiStateFileTest, SaveThenRestoreKeepsOnlyValidSessions) {
+  const std::int64_t now = kT0;
+  WifiState st = Fresh();
+  st.sessions = Json::array({Session("live", "u1", now, now + 1000), Session("revoked", "u1", now, now + 1000, true),
+                             Session("expired", "u1", now, now), Session("stale", "u1", 0, now + 1000)});
+  st.applied_op_uuids = {"op-1", "op-2"};
+  st.revision = 40;
+  ASSERT_TRUE(SaveStateFile(st, root));
+
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "it holds live tokens";
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+  Json saved = Json::parse(std::ifstream(file));
+  EXPECT_EQ(saved["sessions"].size(), 4u) << "revoked and expired ones are kept until the next start";
+  EXPECT_EQ(saved["applied_op_uuids"], (Json{"op-1", "op-2"}));
+
+  WifiState back = Fresh();
+  back.revision = 7;
+  RestoreStateFile(back, root, now);
+  std::vector<std::string> tokens;
+  for (const auto& s : back.sessions) tokens.push_back(s["token"]);
+  // Idle sessions come back: the idle rule applies at their next request.
+  EXPECT_EQ(tokens, (std::vector<std::string>{"live", "stale"}));
+  EXPECT_EQ(back.applied_op_uuids, (std::deque<std::string>{"op-1", "op-2"}));
+  EXPECT_EQ(back.revision, 40u);
+
+  WifiState ahead = Fresh();
+  ahead.revision = 90;
+  RestoreStateFile(ahead, root, now);
+  EXPECT_EQ(ahead.revision, 90u) << "the larger revision wins";
+}
+
+TEST_F(WifiStateFileTest, ReplacesAnExistingFileAndItsLooseMode) {
+  WifiState st = Fresh();
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "old";
+  ::chmod(file.c_str(), 0644);
+  std::ofstream(file.string() + ".tmp") << "leftover";
+  ::chmod((file.string() + ".tmp").c_str(), 0666);
+  ASSERT_TRUE(SaveStateFile(st, root));
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(Json::parse(std::ifstream(file))["revision"], 1);
+}
+
+TEST_F(WifiStateFileTest, UnusableFilesChangeNothing) {
+  const std::string contents[] = {"", "not json", "[1,2]",
+                                  R"({"sessions":"x","applied_op_uuids":{},"revision":-3})",
+                                  R"({"sessions":[{"token":"t","expire_le_ms":1.5e20},{"token":"u","expire_le_ms":"9"}],)"
+                                  R"("applied_op_uuids":["a",1,null,"b"],"revision":2.5})"};
+  for (const auto& text : contents) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    WifiState st = Fresh();
+    st.sessions = Json::array({Session("keep", "u1", kT0, kT0 + 1)});
+    st.applied_op_uuids = {"mine"};
+    RestoreStateFile(st, root, kT0);
+    if (text.find("\"a\",1") != std::string::npos) {
+      EXPECT_TRUE(st.sessions.empty()) << "sessions without an integer expiry are dropped";
+      EXPECT_EQ(st.applied_op_uuids, (std::deque<std::string>{"a", "b"}));
+    } else {
+      EXPECT_EQ(st.sessions.size(), 1u) << text;
+      EXPECT_EQ(st.applied_op_uuids.size(), 1u) << text;
+    }
+    EXPECT_EQ(st.revision, 1u) << text;
+  }
+  // Missing file, and no data folder at all.
+  std::filesystem::remove(file);
+  WifiState st = Fresh();
+  st.sessions = Json::array({Session("keep", "u1", kT0, kT0 + 1)});
+  RestoreStateFile(st, root, kT0);
+  RestoreStateFile(st, std::nullopt, kT0);
+  EXPECT_EQ(st.sessions.size(), 1u);
+  EXPECT_FALSE(SaveStateFile(st, std::nullopt));
+}
+
+TEST_F(WifiStateFileTest, FolderFollowsThePackageIdentifier) {
+  WifiState st;
+  st.identifiant_paquet = "../évasion";
+  ASSERT_TRUE(SaveStateFile(st, root));
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "VELDRA" / "__vasion" / "wifi_state.json"));
+}
+
+// Restarting the application: a new runtime over the same folder keeps the
+// collaborator connected and forgets revoked and expired sessions.
+TEST(WifiRestart, SessionsSurviveARestart) {
+  TestRuntime first;
+  Json snapshot = Json::parse(R"({"identifiant_paquet":"com.veldra.ondivo","comptes":[
+      {"id":"u1","identifiant":"awa","role":"gestionnaire","actif":true,"pin_hash_hex":"p"},
+      {"id":"u2","identifiant":"lea","role":"lecteur","actif":true,"pin_hash_hex":"q"}]})");
+  std::uint16_t port = first.Start(snapshot);
+  auto login = [&](const char* who, const char* pin) {
+    return Post(port, "/api/wifi/login", Json{{"identifiant", who}, {"pin_hash_hex", pin}}).JsonBody()["token"].get<std::string>();
+  };
+  std::string awa = login("awa", "p");
+  std::string lea = login("lea", "q");
+  ASSERT_EQ(Post(port, "/api/wifi/mutate",
+                 Json{{"op_uuid", "op-1"}, {"type", "upsert"}, {"table", "ventes"}, {"record", {{"id", "r"}}}}, awa)
+                .status,
+            200);
+  ASSERT_EQ(Post(port, "/api/wifi/logout", std::string(), lea).status, 200);
+  std::uint64_t revision = ServerStatus(*first.rt)["revision"];
+
+  // Same folder, new process state.
+  first.rt.reset();
+  first.Advance(60'000);
+  first.Make();
+  port = first.Start(snapshot);
+  Json status = ServerStatus(*first.rt);
+  ASSERT_EQ(status["sessions"].size(), 1u);
+  EXPECT_EQ(status["sessions"][0]["token"], awa);
+  EXPECT_EQ(status["revision"], revision) << "the stored revision is taken over, not the snapshot's lower one";
+  EXPECT_EQ(Get(port, "/api/wifi/snapshot", awa).status, 200);
+  EXPECT_EQ(Get(port, "/api/wifi/snapshot", lea).JsonBody()["erreur"], "Session inconnue ou expirée.");
+  // The applied identifier is remembered: replaying the write does nothing.
+  EXPECT_EQ(Post(port, "/api/wifi/mutate",
+                 Json{{"op_uuid", "op-1"}, {"type", "upsert"}, {"table", "ventes"}, {"record", {{"id", "r"}}}}, awa)
+                .JsonBody()["idempotent"],
+            true);
+}
+
+}  // namespace
+}  // namespace veldra::wifi::testing
