@@ -2,6 +2,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "host_test_support.h"
@@ -123,6 +126,42 @@ TEST_F(SaveFileTest, WriteCutShortNeverReplacesAGoodFile) {
 
   EXPECT_EQ(err.rfind("Écriture fichier impossible : ", 0), 0u) << err;
   EXPECT_EQ(ReadFile(Docs() / "VELDRA Ondivo" / "sauvegarde.json"), "good");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "VELDRA Ondivo")) ++entries;
+  EXPECT_EQ(entries, 1u) << "temporary file left behind";
+}
+
+TEST_F(SaveFileTest, ConcurrentSavesOfOneNameLeaveOneWholeVersion) {
+  // Commands run on worker threads: each save must land whole or not at all.
+  std::vector<std::string> contents;
+  for (char c : std::string("ABCDEFGH")) contents.push_back(std::string(300000, c));
+  const auto base64 = [](const std::string& bytes) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+      const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                         (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+      for (int shift : {18, 12, 6, 0}) out += kAlphabet[(v >> shift) & 63];
+    }
+    return out;  // sizes here are multiples of 3
+  };
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (const auto& c : contents) {
+    threads.emplace_back([&, encoded = base64(c)] {
+      for (int round = 0; round < 3; ++round) {
+        try {
+          Save("VELDRA Ondivo", "partage.bin", encoded);
+        } catch (const CommandError&) {
+          failures.fetch_add(1);
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  const std::string final = ReadFile(Docs() / "VELDRA Ondivo" / "partage.bin");
+  EXPECT_NE(std::find(contents.begin(), contents.end(), final), contents.end()) << "mixed or truncated file";
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "VELDRA Ondivo")) ++entries;
   EXPECT_EQ(entries, 1u) << "temporary file left behind";
