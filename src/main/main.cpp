@@ -1,5 +1,6 @@
 // Entry points of the desktop host: the window (default), --serve,
 // --bridge-stdio and --self-test.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
