@@ -9,7 +9,10 @@ async function parcourir(page: Page, aller: (cle: string) => Promise<void>): Pro
     for (const v of await violationsGraves(page)) constats.push(`${ou} — ${v}`);
   };
   for (const theme of ['clair', 'sombre']) {
-    await page.evaluate((t) => localStorage.setItem('veldra-theme', t), theme);
+    // The device's and the account's own choice alike.
+    await page.evaluate((t) => {
+      for (const k of Object.keys(localStorage)) if (k.startsWith('veldra-theme')) localStorage.setItem(k, t);
+    }, theme);
     await page.evaluate(() => sessionStorage.removeItem('veldra-session-uid'));
     await page.reload();
     await expect(page.locator('html')).toHaveAttribute('data-theme', theme);

@@ -197,3 +197,37 @@ test.describe('phone', () => {
     expect(hauteurs).toEqual([48, 50]);
   });
 });
+
+test('a half-filled form holds navigation behind the leave dialog', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await creerProprietaire(page);
+  await page.getByTestId('nav-module1').click();
+  await page.getByTestId('ajouter-module1').click();
+  await page.getByTestId('champ-nom_client').fill('Maman Awa');
+
+  await page.getByTestId('nav-journal').click();
+  const dialogue = page.getByTestId('modal-protection-nav');
+  await expect(dialogue).toBeVisible();
+  await expect(dialogue.getByRole('heading')).toHaveText('Modifications non enregistrées');
+  await expect(dialogue).toContainText(
+    'Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce formulaire ou quitter sans enregistrer ?',
+  );
+  await dialogue.getByRole('button', { name: 'Continuer la saisie' }).click();
+  await expect(dialogue).toHaveCount(0);
+  await expect(page.getByTestId('champ-nom_client')).toHaveValue('Maman Awa');
+
+  // Every entry goes through the same guard; Escape keeps the form too.
+  await page.getByTestId('nav-aide').click();
+  await expect(dialogue).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(dialogue).toHaveCount(0);
+
+  await page.getByTestId('nav-journal').click();
+  await dialogue.getByRole('button', { name: 'Quitter sans enregistrer' }).click();
+  await expect(page.getByTestId('ecran-journal')).toBeVisible();
+  // Back to the module: the list, not the abandoned form.
+  await page.getByTestId('nav-module1').click();
+  await expect(page.getByTestId('ajouter-module1')).toBeVisible();
+  await page.getByTestId('nav-journal').click();
+  await expect(page.getByTestId('ecran-journal')).toBeVisible();
+});
