@@ -32,3 +32,43 @@ export async function remplir(page: Page, valeurs: Record<string, string>): Prom
 export async function colonne(page: Page, moduleId: string, index: number): Promise<string[]> {
   return page.getByTestId(`liste-${moduleId}`).locator(`tbody tr[data-ligne] td:nth-child(${index + 1})`).allTextContents();
 }
+
+/** Puts `n` cash-book records straight into the device's database. */
+export async function insererOperations(page: Page, n: number): Promise<void> {
+  await page.evaluate(async (total) => {
+    const db = await new Promise<IDBDatabase>((ok, ko) => {
+      const r = indexedDB.open('veldra_com_veldra_ondivo');
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => ko(r.error);
+    });
+    await new Promise<void>((ok, ko) => {
+      const tx = db.transaction('caisse_piscicole', 'readwrite');
+      const store = tx.objectStore('caisse_piscicole');
+      const t = Date.parse('2026-01-01T00:00:00.000Z');
+      for (let i = 1; i <= total; i++) {
+        const quand = new Date(t + i * 60_000).toISOString();
+        store.put({
+          id: `op-${String(i).padStart(5, '0')}`,
+          numero_piece: `CAI-OND-${String(i).padStart(4, '0')}`,
+          date_operation: '15/01/2026',
+          type_operation: 'Vente poissons (tilapia / silure)',
+          libelle_operation: `Opération ${i}`,
+          mode_paiement: 'Espèces',
+          montant_entree: i * 100,
+          montant_sortie: 0,
+          statut: 'Validé',
+          observations: '',
+          op_uuid: crypto.randomUUID(),
+          version_enregistrement: 1,
+          cree_le: quand,
+          modifie_le: quand,
+          est_exemple: false,
+          est_formation: false,
+        });
+      }
+      tx.oncomplete = () => ok();
+      tx.onerror = () => ko(tx.error);
+    });
+    db.close();
+  }, n);
+}

@@ -59,8 +59,13 @@ export function DateControl({ field, presentation, value, error, onChange, now =
         close(true);
       }
     };
+    // A press outside closes once the press is over, so that a Back button
+    // pressed outside still finds the pop-up open and only closes it.
+    let timer = 0;
     const onDown = (e: Event) => {
-      if (wrapper.current && !wrapper.current.contains(e.target as Node)) close();
+      if (!wrapper.current || wrapper.current.contains(e.target as Node)) return;
+      const end = e.type === 'touchstart' ? 'touchend' : 'mouseup';
+      window.addEventListener(end, () => (timer = window.setTimeout(() => close(), 0)), { once: true });
     };
     document.addEventListener('keydown', onKey, true);
     document.addEventListener('mousedown', onDown);
@@ -73,6 +78,7 @@ export function DateControl({ field, presentation, value, error, onChange, now =
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('mousedown', onDown);
       document.removeEventListener('touchstart', onDown);
+      window.clearTimeout(timer);
       release?.();
     };
   }, [open]);

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { moduleParId } from '../../core/catalogue';
@@ -192,7 +192,7 @@ describe('date box', () => {
     else if (how === 'Fermer') await user.click(screen.getByText('Fermer'));
     else if (how === 'outside') await user.click(screen.getByText('ailleurs'));
     else await user.click(screen.getByTestId('calendrier-date_vente'));
-    expect(screen.queryByTestId('calendrier-popover-date_vente')).toBeNull();
+    await waitFor(() => expect(screen.queryByTestId('calendrier-popover-date_vente')).toBeNull());
     expect((screen.getByTestId('champ-date_vente') as HTMLInputElement).value).toBe('29/02/2024');
   });
 
