@@ -172,16 +172,16 @@ test.describe('phone', () => {
     await page.getByTestId('btn-accueil-contextuel').tap();
     await expect(page.getByTestId('accueil')).toBeVisible();
 
-    // A text box with the focus brings the keyboard up and the bottom bar down; a check box does not.
-    await page.evaluate(() => {
-      const zone = document.querySelector('[data-testid="accueil"]')!;
-      zone.insertAdjacentHTML('beforeend', '<label>Case <input type="checkbox" id="t-case"></label><label>Texte <input id="t-texte"></label>');
-    });
-    await page.locator('#t-case').focus();
+    await page.getByTestId('charger-exemples-accueil').tap();
+    await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
+    // In a module's list, the search box brings the keyboard up and the bottom bar down; a check box does not.
+    await bas.getByRole('button', { name: 'Ventes & Récoltes' }).tap();
+    await expect(page.getByTestId('module-module1')).toBeVisible();
+    await page.getByRole('checkbox', { name: 'Tout sélectionner' }).focus();
     await expect(bas).toBeVisible();
-    await page.locator('#t-texte').focus();
+    await page.getByTestId('recherche-module1').focus();
     await expect(bas).toHaveCount(0);
-    await page.locator('#t-texte').blur();
+    await page.getByTestId('recherche-module1').blur();
     await expect(bas).toBeVisible();
   });
 
