@@ -1,6 +1,6 @@
 // Navigation: the back stack, drawers, role gates and the phone frame.
 import { expect, test, OPTIONS_TELEPHONE } from './fixtures';
-import { ajouterComptes, creerProprietaire, deverrouiller, PIN } from './shell-outils';
+import { ajouterComptes, creerProprietaire, deverrouiller, PIN, violationsGraves } from './shell-outils';
 
 test.describe('tablet width', () => {
   test.use({ viewport: { width: 800, height: 1000 } });
@@ -209,6 +209,8 @@ test('a half-filled form holds navigation behind the leave dialog', async ({ pag
   const dialogue = page.getByTestId('modal-protection-nav');
   await expect(dialogue).toBeVisible();
   await expect(dialogue.getByRole('heading')).toHaveText('Modifications non enregistrées');
+  await expect(dialogue.getByRole('button', { name: 'Continuer la saisie' })).toBeFocused();
+  expect(await violationsGraves(page)).toEqual([]);
   await expect(dialogue).toContainText(
     'Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce formulaire ou quitter sans enregistrer ?',
   );
