@@ -8,6 +8,7 @@ import { structureParDefaut } from '../../documents/identity';
 import { permissionsFor } from '../../security/roles';
 import { ShellContext, type GestionnaireRetour, type ShellContextValue } from '../shellContext';
 import { ModuleScreen } from './ModuleScreen';
+import { forgetCachedRecords } from './recordCache';
 import { forgetViews } from './viewMemory';
 
 interface FakeShell {
@@ -71,6 +72,7 @@ beforeEach(async () => {
   await freshDatabase();
   localStorage.clear();
   forgetViews();
+  forgetCachedRecords();
 });
 
 const M1 = 'module1';
@@ -248,6 +250,18 @@ describe('module workspace', () => {
     mount('module3', fakeShell('proprietaire'));
     await screen.findByTestId('liste-module3');
     expect(col()).toEqual(['18 500 FCFA', '15 500 FCFA', '7 500 FCFA']);
+  });
+
+  it('reopening shows the last records read at once, then the fresh ones', async () => {
+    await generateExamples('awa');
+    const first = mount('module3', fakeShell('proprietaire'));
+    await screen.findByTestId('liste-module3');
+    first.unmount();
+    await upsert('stocks_piscicoles', { code_intrant: 'ALI-NEUF', designation: 'Filet senne 20 m' }, 'awa', false);
+    mount('module3', fakeShell('proprietaire'));
+    // drawn from memory before the read completes
+    expect(screen.getByTestId('liste-module3').querySelectorAll('tbody tr[data-ligne]')).toHaveLength(3);
+    await waitFor(() => expect(screen.getByTestId('liste-module3').querySelectorAll('tbody tr[data-ligne]')).toHaveLength(4));
   });
 
   it('switches alignment on, aligns a column and counts the adjustment', async () => {
