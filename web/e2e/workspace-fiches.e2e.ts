@@ -1,6 +1,6 @@
 // Create, view, edit and delete a record in each module, as the owner.
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { creerProprietaire, violationsGraves } from './shell-outils';
 import { MODIFICATIONS, ouvrirModule, remplir, SAISIES } from './workspace-outils';
 
 test('create, view, edit and delete a record in every module', async ({ page, erreurs }) => {
@@ -60,4 +60,35 @@ test('values of the edited record show in the list and the computed fields follo
   await page.getByTestId('bouton-enregistrer').click();
   await expect(ligne).toContainText('0 FCFA');
   await expect(page.getByText('Soldes mareyeuses à recouvrer').locator('..')).toContainText('0 FCFA');
+});
+
+test('list, form, record view and dialogs pass the accessibility scan', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await creerProprietaire(page);
+  await page.getByTestId('charger-exemples-accueil').click();
+  await ouvrirModule(page, 'module1');
+  await page.getByRole('checkbox', { name: 'Sélectionner OND-VT-002' }).check();
+  await page.getByTestId('alignement-cellules-module1').click();
+  expect(await violationsGraves(page)).toEqual([]);
+  await page.getByTestId('alignement-cellules-module1').click();
+  await page.getByRole('button', { name: 'Supprimer (1)' }).click();
+  await expect(page.getByRole('dialog', { name: 'Confirmer la suppression' })).toBeVisible();
+  expect(await violationsGraves(page)).toEqual([]);
+  await page.getByRole('button', { name: 'Annuler' }).click();
+
+  await page.getByTestId('modifier-ligne-module1').first().click();
+  await page.getByTestId('champ-nom_client').fill('');
+  await page.getByTestId('bouton-enregistrer').click();
+  await expect(page.getByTestId('erreur-nom_client')).toBeVisible();
+  await page.getByTestId('calendrier-date_vente').click();
+  expect(await violationsGraves(page)).toEqual([]);
+  await page.keyboard.press('Escape');
+  await page.getByRole('button', { name: 'Retour à la liste' }).click();
+  await expect(page.getByTestId('modal-protection-saisie')).toBeVisible();
+  expect(await violationsGraves(page)).toEqual([]);
+  await page.getByTestId('btn-abandonner-saisie').click();
+
+  await page.getByTestId('liste-module1').getByRole('button', { name: 'Ouvrir' }).first().click();
+  await expect(page.getByTestId('fiche-module1')).toBeVisible();
+  expect(await violationsGraves(page)).toEqual([]);
 });

@@ -1,6 +1,6 @@
 // The phone list: three columns, totals footer, row actions and the module bar.
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { creerProprietaire, violationsGraves } from './shell-outils';
 
 test('phone list of module 1 with its totals footer and row actions', async ({ telephone: page }) => {
   await creerProprietaire(page);
@@ -13,6 +13,7 @@ test('phone list of module 1 with its totals footer and row actions', async ({ t
   const totaux = page.getByTestId('ligne-totaux-module1');
   await expect(totaux).toContainText('Total (3)');
   await expect(totaux).toContainText('538 000 FCFA');
+  expect(await violationsGraves(page)).toEqual([]);
 
   // Sorting by a header tap; the footer follows the search.
   await liste.getByRole('button', { name: 'Total facture' }).click();
@@ -36,12 +37,14 @@ test('phone list of module 1 with its totals footer and row actions', async ({ t
   await page.getByRole('button', { name: /^Actions pour / }).first().click();
   const feuille = page.getByRole('dialog');
   await expect(feuille.getByRole('button', { name: 'Modifier l\'enregistrement' })).toBeVisible();
+  expect(await violationsGraves(page)).toEqual([]);
   await feuille.getByRole('button', { name: 'Fermer' }).click();
   await expect(feuille).toHaveCount(0);
   await liste.locator('tbody tr[data-ligne="1"] td').nth(2).click();
   await expect(page.getByTestId('fiche-module1')).toBeVisible();
   await expect(page.getByTestId('barre-contextuelle-module')).toContainText('Fiche · Vente piscicole');
   await expect(page.getByTestId('barre-navigation-bas')).toBeHidden();
+  expect(await violationsGraves(page)).toEqual([]);
   await page.getByTestId('btn-fermer-vue-module').click();
   await expect(liste).toBeVisible();
 
