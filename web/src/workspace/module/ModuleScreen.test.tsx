@@ -8,6 +8,7 @@ import { structureParDefaut } from '../../documents/identity';
 import { permissionsFor } from '../../security/roles';
 import { ShellContext, type GestionnaireRetour, type ShellContextValue } from '../shellContext';
 import { ModuleScreen } from './ModuleScreen';
+import type { Mutation } from './writeRecords';
 import { forgetCachedRecords } from './recordCache';
 import { forgetViews } from './viewMemory';
 
@@ -262,6 +263,41 @@ describe('module workspace', () => {
     // drawn from memory before the read completes
     expect(screen.getByTestId('liste-module3').querySelectorAll('tbody tr[data-ligne]')).toHaveLength(3);
     await waitFor(() => expect(screen.getByTestId('liste-module3').querySelectorAll('tbody tr[data-ligne]')).toHaveLength(4));
+  });
+
+  it('in collaborator mode lists the snapshot and sends writes as mutations', async () => {
+    const user = userEvent.setup();
+    const sent: Mutation[] = [];
+    const snapshot = {
+      clients_partenaires: [
+        { id: 'a', code_contact: 'CLI-1', nom_complet: 'Awa', categorie_contact: 'Hôtel & Supermarché', statut: 'Client régulier', modifie_le: '2026-01-01T00:00:00.000Z', version_enregistrement: 3 },
+        { id: 'f', code_contact: 'CLI-F', nom_complet: 'Fictif', est_formation: true, modifie_le: '2026-01-02T00:00:00.000Z' },
+      ],
+    };
+    render(
+      <ShellContext.Provider value={fakeShell('operateur', { modeCollaborateur: true }).value}>
+        <ModuleScreen
+          module={moduleParId('module4')!}
+          tablesExternes={snapshot}
+          envoyerMutation={async (m) => {
+            sent.push(m);
+            return { ok: false, conflit: true };
+          }}
+        />
+      </ShellContext.Provider>,
+    );
+    const table = await screen.findByTestId('liste-module4');
+    expect(within(table).getAllByRole('row')).toHaveLength(2);
+    await user.click(within(table).getByTestId('modifier-ligne-module4'));
+    await user.type(screen.getByTestId('champ-telephone'), '+242 06 000 00 00');
+    await user.type(screen.getByTestId('champ-zone_marche'), 'Ouenzé');
+    await user.click(screen.getByTestId('bouton-enregistrer'));
+    expect(await screen.findByText('Conflit détecté : choisissez la version dans la fenêtre de résolution.')).toBeTruthy();
+    expect(sent).toHaveLength(1);
+    expect(sent[0]).toMatchObject({ type: 'upsert', table: 'clients_partenaires', base_version: 3, record: { id: 'a', version_enregistrement: 4, zone_marche: 'Ouenzé' } });
+    // a conflict returns to the list and leaves the choice to the conflict dialog
+    expect(screen.getByTestId('liste-module4')).toBeTruthy();
+    expect((await lireTable('clients_partenaires')).enregistrements).toHaveLength(0);
   });
 
   it('switches alignment on, aligns a column and counts the adjustment', async () => {
