@@ -219,4 +219,22 @@ describe('date box', () => {
     });
     expect(box.value).toBe('28/02/2026');
   });
+
+  it.each([
+    [100, [6, 10]],
+    [400, [7, 7]],
+  ])('a second touch %i ms after the first selects the segment only under 320 ms', async (gap, range) => {
+    let now = 1_000;
+    const spy = vi.spyOn(Date, 'now').mockImplementation(() => now);
+    render(<DateHarness f={dv} initial="28/11/2026" />);
+    const box = screen.getByTestId('champ-date_vente') as HTMLInputElement;
+    box.focus();
+    box.setSelectionRange(7, 7);
+    fireEvent.touchEnd(box);
+    now += gap;
+    fireEvent.touchEnd(box);
+    await act(() => new Promise((r) => requestAnimationFrame(() => r(null))));
+    expect([box.selectionStart, box.selectionEnd]).toEqual(range);
+    spy.mockRestore();
+  });
 });
