@@ -205,10 +205,8 @@ void RemoveTombstones(Json& tombstones, const std::string& table, const std::str
   }
   Json kept = Json::array();
   for (auto& t : tombstones) {
-    if (TextOf(t, "table") == table && TextOf(t, "id") == id && Member(t, "table") &&
-        Member(t, "id")) {
-      continue;
-    }
+    // table and id are never empty here, so a missing member never matches.
+    if (TextOf(t, "table") == table && TextOf(t, "id") == id) continue;
     kept.push_back(std::move(t));
   }
   tombstones = std::move(kept);
@@ -256,7 +254,7 @@ Response Mutate(ApiContext& ctx, const Request& req) {
     if (!arr.is_array()) arr = Json::array();
     Json* existing = nullptr;
     for (auto& e : arr) {
-      if (TextOf(e, "id") == id && Member(e, "id")) {
+      if (TextOf(e, "id") == id) {
         existing = &e;
         break;
       }
@@ -317,7 +315,7 @@ Response Mutate(ApiContext& ctx, const Request& req) {
     if (Json* arr = Member(ctx.st.tables, table.c_str()); arr && arr->is_array()) {
       Json kept = Json::array();
       for (auto& e : *arr) {
-        if (!(Member(e, "id") && TextOf(e, "id") == id)) kept.push_back(std::move(e));
+        if (TextOf(e, "id") != id) kept.push_back(std::move(e));
       }
       *arr = std::move(kept);
     }
