@@ -246,13 +246,25 @@ TEST_F(WifiFraming, TricklingPeerIsCutOffWithoutAnswer) {
   EXPECT_TRUE(server_closed);
 }
 
-TEST_F(WifiFraming, IdleConnectionsDoNotHoldOthersUp) {
+TEST(WifiServerLimits, IdleConnectionsDoNotHoldOthersUp) {
+  TestRuntime t([](WifiConfig& c) {
+    c.io_timeout_ms = 60000;
+    c.head_deadline_ms = 60000;
+  });
+  std::uint16_t port = t.Start(Json::object());
   std::vector<platform::Socket> idle;
   for (int i = 0; i < 300; ++i) {
     idle.push_back(Connect(port));
     SendAll(idle.back(), "GET /api/wifi/info HTTP/1.1\r\n");  // never finished
   }
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(port, "/api/wifi/info").status, 200);
+  // They were all still held open meanwhile.
+  int open = 0;
+  for (const auto& s : idle) {
+    char c;
+    open += ::recv(s.fd(), &c, 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  EXPECT_EQ(open, 300);
 }
 
 TEST(WifiServerLimits, OldestWaitingConnectionMakesRoom) {
