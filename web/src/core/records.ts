@@ -6,6 +6,7 @@ import { uuidV4 } from '../platform/crypto';
 import { MODULES } from './catalogue';
 import { errorText, getDb, inWriteTx, isModuleTable, nowIso, TABLES } from './db';
 import { appendInTx } from './journal';
+import { fichesEcrites, fichesSupprimees, generationTable, memoriserTable, tableEnCache } from './tableCache';
 import { mergeTombstoneLists, readTombstonesInTx, tombstone, writeTombstonesInTx } from './tombstones';
 
 /** A stored business record: module fields plus the technical envelope. */
@@ -60,7 +61,7 @@ export async function upsert(
   const opUuid = texteNonVide(v.op_uuid) ?? uuidV4();
   try {
     const db = await getDb();
-    return await inWriteTx(db, [table, TABLES.journal, TABLES.meta], async (tx) => {
+    const r = await inWriteTx(db, [table, TABLES.journal, TABLES.meta], async (tx) => {
       const store = tx.objectStore(table);
       const stocke = (await store.get(id)) as Record<string, unknown> | undefined;
       if (stocke && stocke.op_uuid === opUuid) {
@@ -88,6 +89,8 @@ export async function upsert(
       }
       return { ok: true as const, message: '', enregistrement, rejoue: false };
     });
+    if (!r.rejoue) fichesEcrites(db, table, [r.enregistrement]);
+    return r;
   } catch (e) {
     return { ok: false, message: 'Enregistrement impossible : ' + errorText(e) };
   }
@@ -112,18 +115,24 @@ export async function deleteGroup(table: string, ids: readonly string[], utilisa
       await writeTombstonesInTx(tx, mergeTombstoneLists(await readTombstonesInTx(tx), nouveaux));
       await appendInTx(tx, utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`);
     });
+    fichesSupprimees(db, table, ids);
     return { ok: true, message: '', nb: ids.length };
   } catch (e) {
     return { ok: false, message: 'Suppression impossible : ' + errorText(e), nb: 0 };
   }
 }
 
-/** Every record of a module table (listings filter in memory). */
+/** Every record of a module table, in key order (listings filter in memory). The records are shared and frozen. */
 export async function lireTable(table: string): Promise<{ ok: boolean; message: string; enregistrements: Enregistrement[] }> {
   if (!isModuleTable(table)) return { ok: false, message: 'Lecture impossible : ' + tableInconnue(table), enregistrements: [] };
   try {
     const db = await getDb();
-    return { ok: true, message: '', enregistrements: (await db.getAll(table)) as Enregistrement[] };
+    const enCache = tableEnCache(db, table);
+    if (enCache) return { ok: true, message: '', enregistrements: enCache as Enregistrement[] };
+    const generation = generationTable(table);
+    const lues = (await db.getAll(table)) as Enregistrement[];
+    memoriserTable(db, table, lues, generation);
+    return { ok: true, message: '', enregistrements: lues };
   } catch (e) {
     return { ok: false, message: 'Lecture impossible : ' + errorText(e), enregistrements: [] };
   }
@@ -134,9 +143,16 @@ export async function compterParModule(): Promise<{ ok: boolean; message: string
   const comptes: Record<string, number> = {};
   try {
     const db = await getDb();
-    const tx = db.transaction(MODULES.map((m) => m.table));
+    const enCache = new Map(MODULES.map((m) => [m.id, tableEnCache(db, m.table)]));
+    const aLire = MODULES.filter((m) => !enCache.get(m.id));
+    const generations = new Map(aLire.map((m) => [m.id, generationTable(m.table)]));
+    const tx = aLire.length > 0 ? db.transaction(aLire.map((m) => m.table)) : null;
     for (const m of MODULES) {
-      const tous = (await tx.objectStore(m.table).getAll()) as Record<string, unknown>[];
+      let tous: Record<string, unknown>[] | undefined = enCache.get(m.id);
+      if (!tous) {
+        tous = (await tx!.objectStore(m.table).getAll()) as Record<string, unknown>[];
+        memoriserTable(db, m.table, tous, generations.get(m.id)!);
+      }
       comptes[m.id] = tous.filter((r) => r.est_formation !== true).length;
     }
     return { ok: true, message: '', comptes };

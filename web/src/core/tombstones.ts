@@ -3,6 +3,7 @@
 
 import { errorText, getDb, inWriteTx, isModuleTable, MODULE_TABLES, nowIso, TABLES, type WriteTx } from './db';
 import { appendInTx } from './journal';
+import { fichesSupprimees } from './tableCache';
 
 /** One deletion marker. */
 export interface Tombstone {
@@ -106,13 +107,16 @@ export async function applyTombstones(received: unknown, utilisateur: string): P
   if (list.length === 0) return { ok: true, message: '', nb: 0 };
   try {
     const db = await getDb();
+    const parties: [string, string][] = [];
     const nb = await inWriteTx(db, [...MODULE_TABLES, TABLES.meta, TABLES.journal], async (tx) => {
+      parties.length = 0;
       let count = 0;
       for (const t of list) {
         if (!isTombstone(t) || !isModuleTable(t.table) || t.id === '') continue;
         const store = tx.objectStore(t.table);
         if ((await store.getKey(t.id)) !== undefined) {
           await store.delete(t.id);
+          parties.push([t.table, t.id]);
           count++;
         }
       }
@@ -120,6 +124,10 @@ export async function applyTombstones(received: unknown, utilisateur: string): P
       if (count > 0) await appendInTx(tx, utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${count}`);
       return count;
     });
+    for (const table of MODULE_TABLES) {
+      const ids = parties.filter(([t]) => t === table).map(([, id]) => id);
+      if (ids.length > 0) fichesSupprimees(db, table, ids);
+    }
     return { ok: true, message: '', nb };
   } catch (e) {
     return { ok: false, message: 'Application des marqueurs de suppression impossible : ' + errorText(e), nb: 0 };
