@@ -36,7 +36,7 @@ describe('table cache', () => {
     ['new id at the end and at the front', async () => (await upsert(T, { id: 'z' }, 'awa'), await upsert(T, { id: 'a' }, 'awa'))],
     ['edit of an existing record', () => upsert(T, { id: 'd', nom_client: 'changé' }, 'awa')],
     ['training record', () => upsert(T, { id: 'e', nom_client: 'stagiaire' }, 'awa', true)],
-    ['replayed operation id', async () => upsert(T, { id: 'd', op_uuid: (await listed(T)).find((r) => (r as { id: string }).id === 'd')!.op_uuid }, 'awa')],
+    ['replayed operation id', async () => upsert(T, { id: 'd', op_uuid: ((await listed(T)) as { id: string; op_uuid: string }[]).find((r) => r.id === 'd')!.op_uuid }, 'awa')],
     ['grouped deletion, with an unknown id', () => deleteGroup(T, ['b', 'nope', 'f'], 'awa')],
     ['received deletion markers', () => applyTombstones([{ table: T, id: 'd', deleted_at: 'x', deleted_by: 'y' }, { table: C, id: 'q', deleted_at: 'x', deleted_by: 'y' }], 'awa')],
     ['examples generated then erased', async () => (await generateExamples('awa'), await listed(T), await eraseExamples('awa'))],
