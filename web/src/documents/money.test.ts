@@ -12,6 +12,8 @@ describe('formatMontant', () => {
     [-1500, 'CDF', '-1 500 CDF'],
     [25000, 'CDF', '25 000 CDF'],
     [1e9, undefined, '1 000 000 000 FCFA'],
+    [1e21, undefined, '1 000 000 000 000 000 000 000 FCFA'],
+    ['-2e21', 'CDF', '-2 000 000 000 000 000 000 000 CDF'],
     ['abc', undefined, '0 FCFA'],
     ['', undefined, '0 FCFA'],
     ['  ', undefined, '0 FCFA'],

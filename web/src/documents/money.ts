@@ -10,6 +10,7 @@ export function formatMontant(value: unknown, devise: string = 'FCFA'): string {
   if (!Number.isFinite(n)) n = 0;
   // Math.round rounds halves towards +infinity: 2.5 → 3, -2.5 → -2.
   const r = Math.round(n);
-  const digits = String(Math.abs(r)).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+  // BigInt spells out every digit: String() turns 1e21 and above into exponent form.
+  const digits = BigInt(Math.abs(r)).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
   return `${r < 0 ? '-' : ''}${digits} ${devise}`;
 }
