@@ -2,6 +2,7 @@ import { createHash } from 'node:crypto';
 import { freshDatabase } from './dbTestUtil';
 import { getDb, TABLES } from './db';
 import { append, HASH_INITIAL, latest, verify, type EntreeJournal } from './journal';
+import { upsert } from './records';
 
 // Independent digest over the stored fields, as an outside auditor would compute it.
 const sha256 = (e: EntreeJournal) =>
@@ -50,6 +51,22 @@ describe('append', () => {
     expect(all[0].horodatage).toBe('2026-11-28T09:15:02.123Z');
     expect(all[11].horodatage).toBe('2026-11-28T09:15:02.134Z');
     expect(await verify()).toMatchObject({ ok: true, intact: true, total: 12 });
+  });
+
+  test('appends and record writes started together form one chain in the order they were started', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-11-28T09:15:02.123Z'));
+    const started: Promise<unknown>[] = [];
+    for (let i = 1; i <= 6; i++) {
+      started.push(append('proprietaire', 'MAJ_PARAMETRES', 'structure', `Ferme ${i}`));
+      started.push(upsert('caisse_piscicole', { id: `c${i}` }, 'awa'));
+    }
+    await Promise.all(started);
+    const all = await stored();
+    expect(all.map((e) => e.details)).toEqual(Array.from({ length: 6 }, (_, i) => [`Ferme ${i + 1}`, 'version=1']).flat());
+    expect(new Set(all.map((e) => e.horodatage)).size).toBe(12);
+    all.forEach((e, i) => expect(e.hash_precedent).toBe(i === 0 ? HASH_INITIAL : all[i - 1].hash_courant));
+    expect(await verify()).toMatchObject({ intact: true, total: 12 });
   });
 
   test('a clock that goes backwards still yields increasing times', async () => {
