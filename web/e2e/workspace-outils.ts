@@ -70,5 +70,9 @@ export async function insererOperations(page: Page, n: number): Promise<void> {
       tx.onerror = () => ko(tx.error);
     });
     db.close();
+    // As another page of the device would: announce the change to the open application.
+    const canal = new BroadcastChannel('veldra-tables-modifiees');
+    canal.postMessage({ tables: ['caisse_piscicole'] });
+    canal.close();
   }, n);
 }

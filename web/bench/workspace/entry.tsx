@@ -3,10 +3,9 @@ import { StrictMode, useState } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { moduleParId } from '../../src/core/catalogue';
-import { getDb } from '../../src/core/db';
-import { lireTable } from '../../src/core/records';
+import { closeDb, getDb } from '../../src/core/db';
+import { compterParModule, lireTable } from '../../src/core/records';
 import { byNewestChange, sortRecords } from '../../src/workspace/module/listRules';
-import { forgetCachedRecords } from '../../src/workspace/module/recordCache';
 import { structureParDefaut } from '../../src/documents/identity';
 import { permissionsFor } from '../../src/security/roles';
 import { ModuleScreen } from '../../src/workspace/module/ModuleScreen';
@@ -76,6 +75,9 @@ async function fill(n: number): Promise<number> {
     });
   }
   await tx.done;
+  // Written behind the data core's back: start afresh, then count as start-up does.
+  await closeDb();
+  await compterParModule();
   return n;
 }
 
@@ -104,9 +106,10 @@ async function until(test: () => boolean, limitMs = 20_000): Promise<void> {
 
 const rows = () => host.querySelectorAll('[data-testid="liste-module1"] tbody tr[data-ligne]');
 
+/** `cold`: a new connection, so nothing of the tables is in memory yet. */
 async function open(cold: boolean): Promise<number> {
   root?.unmount();
-  if (cold) forgetCachedRecords();
+  if (cold) await closeDb();
   host.replaceChildren();
   await painted();
   const t0 = performance.now();
@@ -161,8 +164,10 @@ async function openRecord(index: number): Promise<number> {
   return ms;
 }
 
-/** The parts of an opening that are not drawing: reading the table, then ordering it. */
-async function read(): Promise<{ read: number; order: number }> {
+/** The parts of an opening that are not drawing: reading the table (from memory or, `cold`, the database), then ordering it. */
+async function read(cold: boolean): Promise<{ read: number; order: number }> {
+  if (cold) await closeDb();
+  await getDb();
   const t0 = performance.now();
   const r = await lireTable(MODULE.table);
   const t1 = performance.now();

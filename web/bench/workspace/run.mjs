@@ -53,19 +53,25 @@ try {
   await page.evaluate((n) => globalThis.veldraBench.fill(n), RECORDS);
   console.log(`Chromium ${browser.version()} · ${RECORDS} ventes dans le module 1 · ${ROUNDS} mesures par figure (ms)`);
 
-  // A first opening in a window reads the table; later ones draw the last
-  // records read at once (the fresh read follows).
+  // Start-up counts every table, which leaves them in memory: openings then
+  // read from there. "nothing in memory" is the opening on a new connection
+  // (what follows a change announced by another page).
   const cold = [];
   const warm = [];
-  await page.evaluate(() => globalThis.veldraBench.open(true)); // compiles the code paths
-  for (let i = 0; i < ROUNDS; i++) cold.push(await page.evaluate(() => globalThis.veldraBench.open(true)));
+  await page.evaluate(() => globalThis.veldraBench.open(false)); // compiles the code paths
   for (let i = 0; i < ROUNDS; i++) warm.push(await page.evaluate(() => globalThis.veldraBench.open(false)));
-  console.log(`open module → list (1st time) ${JSON.stringify(stats(cold))}`);
-  console.log(`open module → list (again)    ${JSON.stringify(stats(warm))}`);
+  for (let i = 0; i < ROUNDS; i++) cold.push(await page.evaluate(() => globalThis.veldraBench.open(true)));
+  await page.evaluate(() => globalThis.veldraBench.open(false));
+  console.log(`open module → list                    ${JSON.stringify(stats(warm))}`);
+  console.log(`open module → list (nothing in memory) ${JSON.stringify(stats(cold))}`);
   const parts = [];
-  for (let i = 0; i < ROUNDS; i++) parts.push(await page.evaluate(() => globalThis.veldraBench.read()));
-  console.log(`  of which: table read        ${JSON.stringify(stats(parts.map((p) => p.read)))}`);
-  console.log(`  of which: ordering          ${JSON.stringify(stats(parts.map((p) => p.order)))}`);
+  for (let i = 0; i < ROUNDS; i++) parts.push(await page.evaluate(() => globalThis.veldraBench.read(false)));
+  const coldParts = [];
+  for (let i = 0; i < ROUNDS; i++) coldParts.push(await page.evaluate(() => globalThis.veldraBench.read(true)));
+  await page.evaluate(() => globalThis.veldraBench.open(false));
+  console.log(`  of which: table read (memory)       ${JSON.stringify(stats(parts.map((p) => p.read)))}`);
+  console.log(`  of which: table read (database)     ${JSON.stringify(stats(coldParts.map((p) => p.read)))}`);
+  console.log(`  of which: ordering                  ${JSON.stringify(stats(parts.map((p) => p.order)))}`);
 
   const keys = [];
   const words = ['m', 'ma', 'mam', 'maman', 'maman s', ''];

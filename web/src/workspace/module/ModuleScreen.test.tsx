@@ -9,7 +9,6 @@ import { permissionsFor } from '../../security/roles';
 import { ShellContext, type GestionnaireRetour, type ShellContextValue } from '../shellContext';
 import { ModuleScreen } from './ModuleScreen';
 import type { Mutation } from './writeRecords';
-import { forgetCachedRecords } from './recordCache';
 import { forgetViews } from './viewMemory';
 
 interface FakeShell {
@@ -73,7 +72,6 @@ beforeEach(async () => {
   await freshDatabase();
   localStorage.clear();
   forgetViews();
-  forgetCachedRecords();
 });
 
 const M1 = 'module1';
@@ -253,16 +251,17 @@ describe('module workspace', () => {
     expect(col()).toEqual(['18 500 FCFA', '15 500 FCFA', '7 500 FCFA']);
   });
 
-  it('reopening shows the last records read at once, then the fresh ones', async () => {
+  it('reopening after a write made elsewhere lists the written record at once', async () => {
     await generateExamples('awa');
     const first = mount('module3', fakeShell('proprietaire'));
     await screen.findByTestId('liste-module3');
     first.unmount();
     await upsert('stocks_piscicoles', { code_intrant: 'ALI-NEUF', designation: 'Filet senne 20 m' }, 'awa', false);
     mount('module3', fakeShell('proprietaire'));
-    // drawn from memory before the read completes
-    expect(screen.getByTestId('liste-module3').querySelectorAll('tbody tr[data-ligne]')).toHaveLength(3);
-    await waitFor(() => expect(screen.getByTestId('liste-module3').querySelectorAll('tbody tr[data-ligne]')).toHaveLength(4));
+    // the first list drawn is already the current one, never the older copy
+    const rows = (await screen.findByTestId('liste-module3')).querySelectorAll('tbody tr[data-ligne]');
+    expect([...rows].map((r) => r.textContent)).toEqual(expect.arrayContaining([expect.stringContaining('ALI-NEUF')]));
+    expect(rows).toHaveLength(4);
   });
 
   it('in collaborator mode lists the snapshot and sends writes as mutations', async () => {

@@ -28,7 +28,6 @@ import { RecordView } from './RecordView';
 import { compactColumns, recordLabel } from './compact';
 import { clearDraft, overlayDraft, readDraft, writeDraft } from './drafts';
 import { FILTRE_TOUS, byNewestChange, filterBySearch, filterByStatus, headerCountText, nextSort, sortRecords, valueText } from './listRules';
-import { cacheRecords, cachedRecords, sameStates } from './recordCache';
 import { recallView, rememberView } from './viewMemory';
 import { deleteRecords, writeRecord, type MutationSender } from './writeRecords';
 import './module.css';
@@ -63,9 +62,8 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const collaborator = !!tablesExternes && !modeFormation;
 
   const initialView = useMemo(() => recallView(module), [module]);
-  const cached = collaborator ? undefined : cachedRecords(module.table, modeFormation);
-  const [records, setRecords] = useState<Valeurs[]>(cached ?? []);
-  const [loading, setLoading] = useState(!cached);
+  const [records, setRecords] = useState<Valeurs[]>([]);
+  const [loading, setLoading] = useState(true);
   const [recherche, setRecherche] = useState(initialView.recherche);
   const [filtreStatut, setFiltreStatut] = useState(initialView.filtreStatut);
   const [tri, setTri] = useState({ colonne: initialView.triColonne, sens: initialView.triSens });
@@ -101,25 +99,12 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
     }
     const r = await lireTable(module.table);
     if (!r.ok) setMessage(r.message);
-    const fresh = byNewestChange(r.enregistrements.filter((e) => (e.est_formation === true) === modeFormation));
-    if (r.ok) cacheRecords(module.table, modeFormation, fresh);
-    // Keep the list already shown when nothing changed: no resort, no redraw.
-    setRecords((shownNow) => (sameStates(shownNow, fresh) ? shownNow : fresh));
+    setRecords(byNewestChange(r.enregistrements.filter((e) => (e.est_formation === true) === modeFormation)));
     setLoading(false);
   }, [collaborator, tablesExternes, module.table, modeFormation]);
 
   useEffect(() => {
-    if (!cached) {
-      void load();
-      return;
-    }
-    // Records from memory are drawn first; the fresh read waits for that paint.
-    let timer = 0;
-    const frame = requestAnimationFrame(() => (timer = window.setTimeout(() => void load(), 0)));
-    return () => {
-      cancelAnimationFrame(frame);
-      window.clearTimeout(timer);
-    };
+    void load();
   }, [load]);
 
   // A collaborator's open record view follows the fresh snapshot.
