@@ -1,4 +1,4 @@
-// Runs the Wi-Fi server without the window for bench/wifi/run: a working
+// Runs the Wi-Fi server without the window for bench/wifi/run.sh: a working
 // copy of N records over the five module tables and one logged-in
 // collaborator. Prints "port=..." and "token=...", serves until stdin closes.
 #include <unistd.h>

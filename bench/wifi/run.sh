@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Wi-Fi server throughput and latency beside nginx serving the same bytes
 # with "Connection: close", then 500 idle connections held open.
-#   bench/wifi/run            (BUILD_DIR=build, RECORDS=5000, DURATION=8)
+#   bench/wifi/run.sh         (BUILD_DIR=build, RECORDS=5000, DURATION=8)
 # Prints its figures; loopback only; stops by itself.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
