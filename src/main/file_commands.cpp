@@ -44,14 +44,20 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+constexpr size_t kTempNameHead = 32;
+
 // Creates a fresh temporary file beside `target` (mode 0666 less umask, as
 // a plain create would give). Returns its descriptor, or -1 with errno set.
 int CreateSibling(const fs::path& target, fs::path& temp_path) {
   // Clock ticks and the thread make names distinct; O_EXCL settles the rest.
   const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
   const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  // Only a short head of the target's name: a target name near the system's
+  // length limit must not make its temporary sibling too long to create.
+  // Sanitised names are ASCII, so the cut never splits a character.
+  const std::string head = target.filename().string().substr(0, kTempNameHead);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+    temp_path = target.parent_path() / ("." + head + "." + std::to_string(::getpid()) + "-" +
                                          std::to_string(thread % 100000) + "-" + std::to_string(tick) + "-" +
                                          std::to_string(attempt) + ".tmp");
     const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

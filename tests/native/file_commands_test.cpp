@@ -80,6 +80,21 @@ TEST_F(SaveFileTest, SavingTwiceUnderTheSameNameReplacesTheFile) {
   EXPECT_EQ(ReadFile(second), "v2");
 }
 
+TEST_F(SaveFileTest, NamesUpToTheSystemLimitAreSaved) {
+  // 255 bytes is the longest name the file system takes; the temporary
+  // sibling used for the replacement must not push past it.
+  for (const size_t length : {size_t{200}, size_t{255}}) {
+    const std::string name = std::string(length - 4, 'n') + ".pdf";
+    const std::string path = Save("VELDRA Ondivo", name, "YWJj");
+    EXPECT_EQ(path, (Docs() / "VELDRA Ondivo" / name).string());
+    EXPECT_EQ(ReadFile(path), "abc");
+    EXPECT_EQ(ReadFile(Save("VELDRA Ondivo", name, "djI=")), "v2");
+  }
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "VELDRA Ondivo")) ++entries;
+  EXPECT_EQ(entries, 2u) << "temporary file left behind";
+}
+
 TEST_F(SaveFileTest, InvalidBase64TouchesNothingOnDisk) {
   EXPECT_EQ(ErrorOf([&] { Save("Nouveau", "a.pdf", "YW*j"); }), "Caractère base64 invalide");
   EXPECT_FALSE(fs::exists(Docs()));
