@@ -5,13 +5,12 @@ import { compterParModule } from '../core/records';
 import { chargerStructure, structureEffective, structureParDefaut, type Structure } from '../documents/identity';
 import { prefs } from '../platform/prefs';
 import { AssistantScreen } from '../security/AssistantScreen';
-import { compteDeSession, creerProprietaire, ecrireMarqueurSession, effacerMarqueurSession, lireComptes, type Compte } from '../security/accounts';
+import { creerProprietaire, ecrireMarqueurSession, effacerMarqueurSession, lireComptes, lireMarqueurSession, type Compte } from '../security/accounts';
 import {
   demarrerSurveillance,
   environnementNavigateur,
   LIMITE_MAITRE_MS,
   RAISON_ARRIERE_PLAN,
-  RAISON_DEMARRAGE,
   RAISON_INACTIVITE,
   RAISON_MANUELLE,
 } from '../security/lock';
@@ -31,6 +30,7 @@ import { useClavier, useFenetre } from './affichage/useFenetre';
 import { Cadre } from './cadre/Cadre';
 import type { CommandesCadre } from './cadre/commandes';
 import { EnTeteMinimal } from './cadre/Marque';
+import { choisirDemarrage } from './demarrage';
 import { ECRANS_PRESENTS, EcranCourant } from './ecrans/EcranCourant';
 import { ecranAutorise } from './navigation/ecrans';
 import { choisirRetour, etatInitial, reduireNavigation, type EtatNavigation } from './navigation/pile';
@@ -46,6 +46,8 @@ export function App() {
   const [verrouille, setVerrouille] = useState(false);
   const [raison, setRaison] = useState('');
   const [verrous, setVerrous] = useState(0);
+  const [echec, setEchec] = useState('');
+  const [tentative, setTentative] = useState(0);
   const [structure, setStructure] = useState<Structure>(structureParDefaut);
   const [nombres, setNombres] = useState<Record<string, number>>({});
   const [formation, setFormation] = useState(false);
@@ -71,18 +73,21 @@ export function App() {
   useEffect(() => {
     let annule = false;
     void (async () => {
-      const r = await lireComptes();
-      const liste = r.comptes;
+      const d = choisirDemarrage(await lireComptes(), lireMarqueurSession());
+      if (d.etat === 'echec') {
+        if (!annule) setEchec(d.message);
+        return;
+      }
       const st = await chargerStructure();
       await recompter();
       if (annule) return;
-      setComptes(liste);
+      setEchec('');
       setStructure(st.structure);
-      if (liste.length > 0) {
-        const deSession = compteDeSession(liste);
-        setCompte(deSession ?? liste[0]);
-        setVerrouille(!deSession);
-        setRaison(deSession ? '' : RAISON_DEMARRAGE);
+      if (d.etat !== 'assistant') {
+        setComptes(d.comptes);
+        setCompte(d.compte);
+        setVerrouille(d.etat === 'connexion');
+        setRaison(d.etat === 'connexion' ? d.raison : '');
       }
       derniereActivite.current = Date.now();
       setPret(true);
@@ -90,7 +95,7 @@ export function App() {
     return () => {
       annule = true;
     };
-  }, [recompter]);
+  }, [recompter, tentative]);
 
   // An account's theme and display values are read first, then applied and written back.
   useEffect(() => {
@@ -243,6 +248,23 @@ export function App() {
     .filter(Boolean)
     .join(' ');
 
+  if (echec) {
+    return (
+      <div className={racine}>
+        <EnTeteMinimal avecLogo={fenetre.classe === 'bureau'} />
+        <main className="page-centree">
+          <div className="carte carte-connexion">
+            <p className="message-erreur" role="alert" style={{ marginTop: 0 }}>
+              {echec}
+            </p>
+            <button type="button" className="btn btn-primaire" onClick={() => setTentative((n) => n + 1)}>
+              Réessayer
+            </button>
+          </div>
+        </main>
+      </div>
+    );
+  }
   if (!pret) {
     return (
       <div className="chargement" data-testid="chargement" role="status">
