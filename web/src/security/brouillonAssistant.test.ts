@@ -17,6 +17,7 @@ describe('assistant draft', () => {
     ['step as text', '{"etape":"2","identifiant":"Admin"}', { ...SAISIE_INITIALE, etape: 2, identifiant: 'Admin' }],
     ['unknown step ignored', '{"etape":7,"villeSignature":"Pointe-Noire"}', { ...SAISIE_INITIALE, villeSignature: 'Pointe-Noire' }],
     ['numbers become text', '{"nomOrganisme":42,"paysCode":"GA"}', { ...SAISIE_INITIALE, nomOrganisme: '42', paysCode: 'GA' }],
+    ['unknown country: the initial one', '{"paysCode":"FR","identifiant":"Admin"}', { ...SAISIE_INITIALE, identifiant: 'Admin' }],
   ])('%s', (_n, brut, attendu) => {
     expect(lireBrouillon(magasin(brut).store)).toEqual(attendu);
   });

@@ -1,5 +1,6 @@
 // The first-start assistant's draft: every field but the PIN, kept across restarts.
 
+import { PAYS } from '../documents/countries';
 import type { TextStore } from '../platform/textStore';
 
 export const CLE_BROUILLON_ASSISTANT = 'veldra-assistant-draft-v1';
@@ -35,6 +36,8 @@ export function lireBrouillon(store: TextStore): SaisieAssistantEcran {
   const etape = Number(o.etape);
   if (etape === 1 || etape === 2) s.etape = etape;
   for (const k of TEXTES) if (o[k] !== undefined && o[k] !== null && typeof o[k] !== 'object') s[k] = String(o[k]);
+  // A country the list does not offer would show one country and create another.
+  if (!PAYS.some((p) => p.code === s.paysCode)) s.paysCode = SAISIE_INITIALE.paysCode;
   return s;
 }
 
