@@ -1,7 +1,7 @@
 // Browser tests: Debian's Chromium against the front end served by the host
 // itself (`veldra-ondivo --serve`), so the asset store is part of what is tested.
 import { defineConfig } from '@playwright/test';
-import { hostBinary, serveUrl } from './e2e/host-env';
+import { LAN_HOST, hostBinary, serveUrl } from './e2e/host-env';
 
 export default defineConfig({
   testDir: './e2e',
@@ -29,6 +29,7 @@ export default defineConfig({
         '--disable-background-networking',
         '--disable-component-update',
         '--disable-sync',
+        `--host-resolver-rules=MAP ${LAN_HOST} 127.0.0.1`,
       ],
     },
   },

@@ -1,42 +1,18 @@
-// The front end opened over plain http on a LAN address, as a collaborator's
+// The front end opened over plain http under a non-loopback name, as a collaborator's
 // browser opens it: no secure context, so no crypto.subtle and no
 // crypto.randomUUID. Salts, credential hashes, ids and the journal chain must
 // still be produced, and agree with Node's own PBKDF2 and SHA-256.
 import { createHash, pbkdf2Sync } from 'node:crypto';
-import { createServer, request, type Server } from 'node:http';
-import { networkInterfaces } from 'node:os';
 import { expect, test } from './fixtures';
-import { serveUrl } from './host-env';
+import { LAN_HOST, serveUrl } from './host-env';
 
 const PIN = '482913';
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
-/** First IPv4 address of this machine that is not loopback (Chromium treats 127.x as secure). */
-function adresseLan(): string | null {
-  for (const liste of Object.values(networkInterfaces())) {
-    for (const a of liste ?? []) if (a.family === 'IPv4' && !a.internal) return a.address;
-  }
-  return null;
-}
-
-/** Relays every request to the host's own server, listening on the LAN address. */
-async function relais(adresse: string): Promise<{ serveur: Server; url: string }> {
-  const cible = new URL(serveUrl());
-  const serveur = createServer((req, res) => {
-    const amont = request(
-      { host: cible.hostname, port: cible.port, path: req.url, method: req.method, headers: { ...req.headers, host: cible.host } },
-      (r) => {
-        res.writeHead(r.statusCode ?? 502, r.headers);
-        r.pipe(res);
-      },
-    );
-    amont.on('error', () => res.writeHead(502).end());
-    req.pipe(amont);
-  });
-  await new Promise<void>((ok) => serveur.listen(0, adresse, ok));
-  const port = (serveur.address() as { port: number }).port;
-  return { serveur, url: `http://${adresse}:${port}/` };
-}
+// A name that Chromium maps to 127.0.0.1 (launch flag in the config) but that,
+// not being a loopback name, gives no secure context — like a LAN address,
+// without sending anything off this machine.
+const lanUrl = () => serveUrl().replace('127.0.0.1', LAN_HOST);
 
 interface Entree {
   horodatage: string;
@@ -48,20 +24,9 @@ interface Entree {
   hash_courant: string;
 }
 
-const adresse = adresseLan();
-let lan: { serveur: Server; url: string } | null = null;
-
-test.beforeAll(async () => {
-  if (adresse) lan = await relais(adresse);
-});
-test.afterAll(async () => {
-  await new Promise((ok) => (lan ? lan.serveur.close(ok) : ok(undefined)));
-});
-
 test('owner created, records written and PIN checked without Web Crypto', async ({ page, erreurs }) => {
-  test.skip(!adresse, 'no non-loopback IPv4 address on this machine');
   test.setTimeout(90_000);
-  await page.goto(lan!.url);
+  await page.goto(lanUrl());
   expect(
     await page.evaluate(() => ({
       securise: globalThis.isSecureContext,

@@ -14,3 +14,6 @@ export function hostBinary(): string {
 export function serveUrl(): string {
   return `http://127.0.0.1:${Number(process.env.E2E_PORT ?? 47911)}/`;
 }
+
+/** Host name Chromium resolves to 127.0.0.1 and treats as an ordinary, non-secure origin. */
+export const LAN_HOST = 'ferme-lan.test';
