@@ -150,3 +150,39 @@ test.describe('automatic locks', () => {
     await expect(page.getByTestId('ecran-connexion')).toHaveCount(0);
   });
 });
+
+test('the login after a lock sees the accounts as they are now', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await creerProprietaire(page);
+  // Added while the session runs, as the team screen does: no reload in between.
+  await ajouterComptes(page, [{ identifiant: 'gerant', role: 'gestionnaire', pin: '111111', nom: 'Awa Gérante' }]);
+  await page.getByTestId('bouton-verrouiller').click();
+  await expect(page.getByTestId('login-identifiant').locator('option')).toHaveCount(2);
+  await deverrouiller(page, 'gerant', '111111');
+  await expect(page.getByTestId('accueil').locator('.ligne-session')).toContainText('Awa Gérante (Gestionnaire)');
+
+  // Revoked during the manager's own session: the next unlock refuses it.
+  await page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((ok, ko) => {
+      const r = indexedDB.open('veldra_com_veldra_ondivo');
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => ko(r.error);
+    });
+    const tx = db.transaction('comptes', 'readwrite');
+    const store = tx.objectStore('comptes');
+    const tous = await new Promise<Record<string, unknown>[]>((ok) => {
+      const r = store.getAll();
+      r.onsuccess = () => ok(r.result);
+    });
+    for (const c of tous) if (c.identifiant === 'gerant') store.put({ ...c, actif: false });
+    await new Promise((ok) => (tx.oncomplete = ok));
+    db.close();
+  });
+  await page.getByTestId('bouton-verrouiller').click();
+  const champ = page.getByTestId('login-identifiant');
+  await expect(champ).toHaveJSProperty('tagName', 'INPUT');
+  await deverrouiller(page, 'gerant', '111111');
+  await expect(page.getByRole('alert')).toHaveText('Ce compte a été révoqué par le Propriétaire.');
+  await deverrouiller(page, 'proprietaire', PIN);
+  await expect(page.getByTestId('accueil')).toBeVisible();
+});

@@ -114,6 +114,13 @@ export function App() {
     setVerrouille(true);
     setVerrous((n) => n + 1);
     dispatch({ type: 'verrouillage' });
+    // The unlock checks the accounts as they are now (revoked, added, new PIN), not as they were at start-up.
+    void lireComptes().then((r) => {
+      if (r.ok && r.comptes.length > 0) {
+        setComptes(r.comptes);
+        setVerrous((n) => n + 1);
+      }
+    });
   }, []);
 
   // The session watch runs while an account works unlocked.
