@@ -95,7 +95,7 @@ export function AssistantScreen({ onTerminer }: Props) {
           </div>
         ) : (
           <div className="pile-champs">
-            <div className="rangee-champs">
+            <div className="rangee-champs boites-alignees">
               <div className="champ" style={{ flex: '0 1 calc(65% - 6px)' }}>
                 <label className="champ-libelle" htmlFor="as-structure">
                   Nom de votre structure
@@ -109,7 +109,7 @@ export function AssistantScreen({ onTerminer }: Props) {
                 <input id="as-ville" className="champ-saisie" value={s.villeSignature} onChange={(e) => maj('villeSignature', e.target.value)} />
               </div>
             </div>
-            <div className="rangee-champs">
+            <div className="rangee-champs boites-alignees">
               <div className="champ" style={{ flex: '0 1 calc(60% - 6px)' }}>
                 <label className="champ-libelle" htmlFor="as-signataire">
                   Nom complet du signataire

@@ -22,7 +22,7 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
         <div>
           <h2 className="carte-titre">Aide interactive hors ligne — VELDRA Ondivo</h2>
           <p className="texte-attenue" style={{ margin: '4px 0 0' }}>
-            Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : <strong>{EDITEUR.whatsappAssistance}</strong>
+            Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : <strong style={{ whiteSpace: 'nowrap' }}>{EDITEUR.whatsappAssistance}</strong>
           </p>
         </div>
         {ouvrirFormation && (
