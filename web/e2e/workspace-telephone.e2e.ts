@@ -51,7 +51,7 @@ test('phone list of module 1 with its totals footer and row actions', async ({ t
   // Deleting from the action sheet asks with the record label as caption.
   await page.getByRole('button', { name: /^Actions pour / }).first().click();
   await page.getByRole('dialog').getByRole('button', { name: 'Supprimer' }).click();
-  await expect(page.getByRole('dialog', { name: 'Confirmer la suppression' })).toContainText('ex-module1-');
+  await expect(page.getByRole('dialog', { name: 'Confirmer la suppression' })).toContainText('OND-VT-00');
   await page.getByTestId('confirmer-suppression').click();
   await expect(page.getByTestId('message-info-module')).toContainText('1 élément(s) supprimé(s) définitivement.');
   await expect(page.getByTestId('ligne-totaux-module1')).toContainText('Total (2)');

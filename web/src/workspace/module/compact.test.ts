@@ -70,7 +70,8 @@ describe('totals, badges and record labels', () => {
   it.each([
     [{ id: 'u1', designation: '  Bassin B2 ', code_bassin: 'ETG' }, 'Bassin B2'],
     [{ id: 'u2', nom_complet: ' ', designation: 'X' }, 'X'],
-    [{ id: 'u3', numero_bon: 'OND-VT-1' }, 'u3'],
+    [{ id: 'u3', numero_bon: 'OND-VT-1' }, 'OND-VT-1'],
+    [{ id: 'u4', numero_bon: ' ' }, 'u4'],
     [{ numero_bon: 'OND-VT-1', code_x: 'C' }, 'OND-VT-1'],
     [{ reference_x: '', code_x: 'C' }, 'C'],
     [{ autre: 'x' }, ''],

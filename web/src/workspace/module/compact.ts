@@ -101,9 +101,12 @@ export function badgeColour(statut: string): BadgeColour {
   return 'neutre';
 }
 
+// `id` is left out of the list on purpose: every record has one, so keeping it
+// there would make the numero/reference/code fallback unreachable and name
+// sales by their UUID instead of their voucher number. It stays the last resort.
 const LABEL_KEYS = [
   'numero_evenement', 'numero_contrat', 'immatriculation', 'nom_complet', 'designation', 'libelle',
-  'numero_dossier', 'code_client', 'code_produit', 'reference_article', 'numero', 'id',
+  'numero_dossier', 'code_client', 'code_produit', 'reference_article', 'numero',
 ];
 
 const blank = (v: unknown) => v === undefined || v === null || String(v).trim() === '';
