@@ -1,6 +1,7 @@
 #include "wifi/api.h"
 
 #include "platform/random.h"
+#include "wifi/body_json.h"
 #include "wifi/state_file.h"
 #include "wifi/values.h"
 
@@ -67,8 +68,20 @@ Response Salt(ApiContext& ctx, const Request& req) {
   return JsonResponse(200, body);
 }
 
-Response Rejoindre(ApiContext& ctx, const Request& req) {
-  Json in = ParseBody(req.body);
+// The first account that the invitation names, by `id` or by identifiant:
+// one pass, so an earlier account matching either way wins.
+const Json* InvitedAccount(const Json& comptes, const Json& invitation) {
+  if (!comptes.is_array()) return nullptr;
+  const std::string id = TextOf(invitation, "collaborateur_id");
+  const std::string login = AsciiLower(TextOf(invitation, "identifiant"));
+  for (const auto& a : comptes) {
+    if (!id.empty() && TextOf(a, "id") == id) return &a;
+    if (!login.empty() && AsciiLower(TextOf(a, "identifiant")) == login) return &a;
+  }
+  return nullptr;
+}
+
+Response Rejoindre(ApiContext& ctx, const Json& in) {
   std::string code = Trim(TextOf(in, "code"));
   Json* invitation = nullptr;
   for (auto& inv : ctx.st.invitations) {
@@ -89,10 +102,7 @@ Response Rejoindre(ApiContext& ctx, const Request& req) {
     return Refuse(400,
                   "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
   }
-  const Json* account = FindAccountById(ctx.st.comptes, TextOf(*invitation, "collaborateur_id"));
-  if (!account) {
-    account = FindAccountByLogin(ctx.st.comptes, AsciiLower(TextOf(*invitation, "identifiant")));
-  }
+  const Json* account = InvitedAccount(ctx.st.comptes, *invitation);
   if (!account) return Refuse(404, "Compte collaborateur associé introuvable.");
   if (!IsTrue(*account, "actif")) return Refuse(403, "Ce compte collaborateur a été révoqué.");
 
@@ -110,8 +120,7 @@ Response Rejoindre(ApiContext& ctx, const Request& req) {
   return JsonResponse(200, body);
 }
 
-Response Login(ApiContext& ctx, const Request& req) {
-  Json in = ParseBody(req.body);
+Response Login(ApiContext& ctx, const Json& in) {
   std::string login = AsciiLower(Trim(TextOf(in, "identifiant")));
   std::string code = Trim(TextOf(in, "code_invite"));
 
@@ -212,7 +221,7 @@ void RemoveTombstones(Json& tombstones, const std::string& table, const std::str
   tombstones = std::move(kept);
 }
 
-Response Mutate(ApiContext& ctx, const Request& req) {
+Response Mutate(ApiContext& ctx, const Request& req, Json in) {
   SessionCheck check = ValidateSession(ctx.st, req.token, ctx.now);
   if (check.status != 200) return Refuse(check.status, check.message.c_str());
   std::string role = TextOf(check.account, "role");
@@ -220,7 +229,6 @@ Response Mutate(ApiContext& ctx, const Request& req) {
   std::string author = TextOf(check.account, "identifiant");
   if (author.empty()) author = "collab";
 
-  Json in = ParseBody(req.body);
   std::string type = TextOf(in, "type");
   if (role == "lecteur") return Refuse(403, "Rôle Lecteur : accès strictement en lecture seule.");
   if (type == "delete" && role == "operateur") {
@@ -312,7 +320,9 @@ Response Mutate(ApiContext& ctx, const Request& req) {
   if (type == "delete") {
     std::string id = TextOf(in, "id");
     if (id.empty()) return Refuse(400, "Identifiant à supprimer manquant.");
-    if (Json* arr = Member(ctx.st.tables, table.c_str()); arr && arr->is_array()) {
+    // Looked up by the whole name: a table name may hold a NUL character.
+    if (auto it = ctx.st.tables.find(table); it != ctx.st.tables.end() && it->is_array()) {
+      Json* arr = &*it;
       Json kept = Json::array();
       for (auto& e : *arr) {
         if (TextOf(e, "id") != id) kept.push_back(std::move(e));
@@ -379,14 +389,22 @@ std::optional<ApiRoute> FindApiRoute(std::string_view method, std::string_view p
   return std::nullopt;
 }
 
+bool RouteReadsBody(ApiRoute route) {
+  return route == ApiRoute::kRejoindre || route == ApiRoute::kLogin || route == ApiRoute::kMutate;
+}
+
 Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req) {
+  return HandleApi(ctx, route, req, RouteReadsBody(route) ? ParseBody(req.body) : Json::object());
+}
+
+Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req, Json body) {
   switch (route) {
     case ApiRoute::kInfo: return Info(ctx);
     case ApiRoute::kSalt: return Salt(ctx, req);
-    case ApiRoute::kRejoindre: return Rejoindre(ctx, req);
-    case ApiRoute::kLogin: return Login(ctx, req);
+    case ApiRoute::kRejoindre: return Rejoindre(ctx, body);
+    case ApiRoute::kLogin: return Login(ctx, body);
     case ApiRoute::kSnapshot: return Snapshot(ctx, req);
-    case ApiRoute::kMutate: return Mutate(ctx, req);
+    case ApiRoute::kMutate: return Mutate(ctx, req, std::move(body));
     case ApiRoute::kLogout: return Logout(ctx, req);
   }
   return Refuse(500, "Route inconnue.");
@@ -405,35 +423,12 @@ Json TakePullReport(WifiState& st, std::int64_t now) {
   return report;
 }
 
-bool JsonDepthWithin(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return true;
-}
-
 Json ParseBody(std::string_view body) {
   // Deep nesting would make later copies and serialisation recurse without
   // bound; real records are flat.
-  if (!JsonDepthWithin(body, kMaxBodyDepth)) return Json::object();
-  Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return Json::object();
-  return parsed;
+  std::optional<Json> parsed = ParseJsonLinear(body, kMaxBodyDepth);
+  if (!parsed || !parsed->is_object()) return Json::object();
+  return std::move(*parsed);
 }
 
 }  // namespace veldra::wifi

@@ -23,14 +23,17 @@ struct ApiContext {
   const std::optional<std::filesystem::path>& data_root;
 };
 
+// Whether the route reads a JSON body (parsed by the caller before it takes
+// the state lock, so a large body never holds the other requests up).
+bool RouteReadsBody(ApiRoute route);
+
+Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req, Json body);
+// Same, parsing the body itself.
 Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req);
 
 // Hands the queue over (leaving it empty) with the accounts and invitations
 // the server changed and the active sessions.
 Json TakePullReport(WifiState& st, std::int64_t now);
-
-// Nesting of arrays and objects in a JSON text stays within `limit`.
-bool JsonDepthWithin(std::string_view text, std::size_t limit);
 
 // Request bodies: JSON objects nested no deeper than this; anything else
 // counts as an empty object.

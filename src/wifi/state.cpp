@@ -19,13 +19,10 @@ static void RemoveById(Json& array, std::string_view id) {
 
 void ApplyMutationToTables(Json& tables, const Json& mutation) {
   std::string table = TextOf(mutation, "table");
-  Json* arr = Member(tables, table.c_str());
-  if (!arr) {
-    tables[table] = Json::array();
-    arr = &tables[table];
-  } else if (!arr->is_array()) {
-    *arr = Json::array();
-  }
+  if (!tables.is_object()) return;
+  // By the whole name: a table name may hold a NUL character.
+  Json* arr = &tables[table];
+  if (!arr->is_array()) *arr = Json::array();
   std::string type = TextOf(mutation, "type");
   if (type == "upsert") {
     const Json* record = Member(mutation, "record");

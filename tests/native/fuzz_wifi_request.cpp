@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "wifi/api.h"
+#include "wifi/body_json.h"
 #include "wifi/http.h"
 #include "wifi/pages.h"
 #include "wifi/state.h"
@@ -69,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(head->content_length <= kMaxBodyBytes);
   Request req = MakeRequest(*head, bytes.substr(end));
   Check(req.body.size() <= kMaxBodyBytes);
+
+  // The linear body reader agrees with the library on every body it takes,
+  // and takes every body the library takes within the depth limit.
+  std::optional<Json> mine = ParseJsonLinear(req.body, kMaxBodyDepth);
+  Json theirs = Json::parse(req.body, nullptr, false);
+  if (mine) Check(!theirs.is_discarded() && Dump(*mine) == Dump(theirs));
+  if (theirs.is_discarded()) Check(!mine);
 
   Response response;
   if (req.method == "OPTIONS") {

@@ -168,6 +168,19 @@ TEST_F(WifiApi, JoinChecksTheInvitationCode) {
   EXPECT_TRUE(Pull()["invitations_maj"].is_null()) << "flag cleared by the pull";
 }
 
+// The invitation names its account by id or by identifiant; the first
+// account in the list that matches either way decides.
+TEST(WifiApiJoin, FirstAccountMatchingEitherWayDecides) {
+  TestRuntime t;
+  Json snapshot = {
+      {"comptes", {Account("u-a", "Bob", "operateur", false, "p"), Account("u-b", "carl", "operateur", true, "p")}},
+      {"invitations", {Invitation("123456", "active", kT0 + 900000, "u-b", "BOB")}}};
+  std::uint16_t port = t.Start(snapshot);
+  HttpReply r = Post(port, "/api/wifi/rejoindre", Json{{"code", "123456"}});
+  EXPECT_EQ(r.status, 403);
+  EXPECT_EQ(r.JsonBody(), Refusal("Ce compte collaborateur a été révoqué."));
+}
+
 TEST_F(WifiApi, LoginRefusals) {
   struct Case {
     Json body;
@@ -440,6 +453,16 @@ TEST_F(WifiApi, DeleteLeavesATombstoneThatRecreationRemoves) {
   EXPECT_EQ(report["mutations"][0],
             (Json{{"op_uuid", "d-1"}, {"type", "delete"}, {"table", "ventes"}, {"id", "v3"}, {"utilisateur", "gest"}}));
   EXPECT_EQ(report["mutations"][1]["record"]["version_enregistrement"], 1);
+}
+
+TEST_F(WifiApi, DeleteInATableNamedWithANulTouchesOnlyThatTable) {
+  std::string token = Login("gest", "pin-gest", "mdp-gest");
+  HttpReply del = Post(port, "/api/wifi/mutate",
+                       Json{{"op_uuid", "d-nul"}, {"type", "delete"}, {"table", std::string("ventes\0x", 8)}, {"id", "v3"}},
+                       token);
+  ASSERT_EQ(del.status, 200) << del.body;
+  Json ventes = Get(port, "/api/wifi/snapshot", token).JsonBody()["tables"]["ventes"];
+  EXPECT_EQ(ventes, FarmSnapshot()["tables"]["ventes"]);
 }
 
 TEST_F(WifiApi, QueuedWritesAreReplayedOntoNewSnapshots) {

@@ -155,6 +155,19 @@ TEST(WifiSnapshot, QueuedWritesReplayInOrder) {
             Json::parse(R"({"ventes":[{"id":"a","v":3},{"id":"c"}],"odd":[{"id":"o"}],"etangs":[{"id":"e","v":1}]})").dump());
 }
 
+// Table names come from collaborators: one holding a NUL character is its
+// own table, never the one named by the part before the NUL.
+TEST(WifiSnapshot, TableNamesAreMatchedWhole) {
+  WifiState st;
+  const std::string odd("ventes\0x", 8);
+  Json upsert = {{"type", "upsert"}, {"table", odd}, {"record", {{"id", "a"}, {"v", 9}}}};
+  Json remove = {{"type", "delete"}, {"table", odd}, {"id", "b"}};
+  st.mutations = Json::array({upsert, remove});
+  ApplySnapshot(st, Json::parse(R"({"tables":{"ventes":[{"id":"a","v":1},{"id":"b"}]}})"));
+  EXPECT_EQ(st.tables["ventes"], Json::parse(R"([{"id":"a","v":1},{"id":"b"}])"));
+  EXPECT_EQ(st.tables[odd], Json::parse(R"([{"id":"a","v":9}])"));
+}
+
 TEST(WifiStateFile, FileNameRule) {
   struct Case {
     const char* in;
