@@ -280,7 +280,10 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
         body["revision"] = ctx.st.revision;
         return JsonResponse(409, body);
       }
-      version = std::max(current, base.value_or(current)) + 1;
+      version = std::max(current, base.value_or(current));
+      // At the top of the range the version stays there rather than wrapping
+      // to 0, which every later base would pass unchecked.
+      if (version < UINT64_MAX) ++version;
       if (const Json* c = Member(*existing, "cree_le"); c && c->is_string()) {
         created = c->get<std::string>();
       }

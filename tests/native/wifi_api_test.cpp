@@ -338,11 +338,17 @@ TEST_F(WifiApi, UpsertVersionRules) {
       {"existing version not an integer counts as 1", {{"id", "vx"}}, {{"base_version", 1}}, 200, 2},
       {"base ahead of current", {{"id", "v7"}}, {{"base_version", 20}}, 200, 21},
       {"negative base ignored", {{"id", "v7"}}, {{"base_version", -5}}, 200, 22},
+      {"base at the largest integer", {{"id", "v7"}}, {{"base_version", UINT64_MAX}}, 200, UINT64_MAX},
+      {"and a stale base is still refused there", {{"id", "v7"}}, {{"base_version", 22}}, 409, nullptr},
   };
   int op = 0;
   for (const auto& c : cases) {
     t.Advance(1000);
     Json reply = Upsert(token, "op-" + std::to_string(++op), c.record, c.extra, c.status);
+    if (c.status == 409 && std::string(c.name).starts_with("and a stale")) {
+      EXPECT_EQ(reply["current"]["version_enregistrement"], UINT64_MAX) << c.name;
+      continue;
+    }
     if (c.status == 409) {
       EXPECT_EQ(reply["conflit"], true) << c.name;
       EXPECT_EQ(reply["erreur"], "Conflit de version : cette fiche a été modifiée ailleurs.") << c.name;
@@ -372,8 +378,8 @@ TEST_F(WifiApi, UpsertVersionRules) {
       EXPECT_EQ(rec["cree_le"], IsoUtcMs(kT0 + 5000));
     }
   }
-  // Seven applied writes, each raising the revision once; the conflict none.
-  EXPECT_EQ(Get(port, "/api/wifi/info").JsonBody()["revision"], 2 + 7);
+  // Eight applied writes, each raising the revision once; the conflicts none.
+  EXPECT_EQ(Get(port, "/api/wifi/info").JsonBody()["revision"], 2 + 8);
 }
 
 TEST_F(WifiApi, MutateRefusals) {
