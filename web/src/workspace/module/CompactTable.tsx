@@ -1,33 +1,22 @@
 import { useRef } from 'react';
-import type { ModuleDef, SensTri, Valeurs } from '../../core/catalogue';
+import type { Valeurs } from '../../core/catalogue';
 import { formatMontant } from '../../documents/money';
 import { ExampleBadge, StatusBadge } from './Badges';
 import { columnTotal, recordLabel, type CompactColumn } from './compact';
 import { valueText } from './listRules';
+import { SelectAllCell, SelectRowCell, SpacerRow, ariaSort, idOf, type ListTableProps } from './tableParts';
 import { useWindowedRows } from './useWindowedRows';
 
-interface Props {
-  module: ModuleDef;
+interface Props extends ListTableProps {
   columns: readonly CompactColumn[];
-  rows: readonly Valeurs[];
-  devise: string;
-  selection: ReadonlySet<string>;
-  triColonne: string | null;
-  triSens: SensTri;
-  onToggleAll(): void;
-  onToggle(id: string): void;
   onSort(cle: string): void;
-  onOpen(r: Valeurs): void;
   onMenu(r: Valeurs): void;
 }
-
-const idOf = (r: Valeurs) => valueText(r.id);
 
 /** Phone list: three columns, a row menu and the totals footer. */
 export function CompactTable(p: Props) {
   const body = useRef<HTMLTableSectionElement>(null);
   const win = useWindowedRows(p.rows.length, body, 44);
-  const allSelected = p.rows.length > 0 && p.rows.every((r) => p.selection.has(idOf(r)));
   const hasMoney = p.columns.some((c) => c.money);
   const visible = p.rows.slice(win.start, win.end);
 
@@ -36,13 +25,11 @@ export function CompactTable(p: Props) {
       <table className="mod-table mod-compact" data-testid={`liste-${p.module.id}`}>
         <thead>
           <tr>
-            <th className="mod-col-case">
-              <input type="checkbox" aria-label="Tout sélectionner" checked={allSelected} onChange={p.onToggleAll} />
-            </th>
+            <SelectAllCell {...p} />
             {p.columns.map((c) => {
               const sorted = p.triColonne === c.field.cle;
               return (
-                <th key={c.field.cle} style={{ textAlign: c.align }} aria-sort={sorted ? (p.triSens === 'asc' ? 'ascending' : 'descending') : undefined}>
+                <th key={c.field.cle} style={{ textAlign: c.align }} aria-sort={ariaSort(sorted, p.triSens)}>
                   <button type="button" className="mod-entete-bouton" onClick={() => p.onSort(c.field.cle)}>
                     {c.label}
                     {sorted ? (p.triSens === 'asc' ? ' ▲' : ' ▼') : ''}
@@ -56,16 +43,14 @@ export function CompactTable(p: Props) {
           </tr>
         </thead>
         <tbody ref={body}>
-          {win.windowed && win.start > 0 ? <tr aria-hidden="true" className="mod-espaceur" style={{ height: win.start * win.rowHeight }} /> : null}
+          <SpacerRow win={win} rows={win.start} />
           {visible.map((r, i) => {
             const id = idOf(r);
             const index = win.start + i;
             const label = recordLabel(r);
             return (
               <tr key={id || index} data-ligne={index + 1} className={p.selection.has(id) ? 'mod-ligne-choisie' : undefined}>
-                <td className="mod-col-case">
-                  <input type="checkbox" aria-label={`Sélectionner ${valueText(r[p.columns[0]?.field.cle ?? 'id'])}`} checked={p.selection.has(id)} onChange={() => p.onToggle(id)} />
-                </td>
+                <SelectRowCell {...p} id={id} name={valueText(r[p.columns[0]?.field.cle ?? 'id'])} />
                 {p.columns.map((c, ci) => {
                   const v = r[c.field.cle];
                   const text = c.money ? formatMontant(v, p.devise) : valueText(v);
@@ -84,7 +69,7 @@ export function CompactTable(p: Props) {
               </tr>
             );
           })}
-          {win.windowed && win.end < p.rows.length ? <tr aria-hidden="true" className="mod-espaceur" style={{ height: (p.rows.length - win.end) * win.rowHeight }} /> : null}
+          <SpacerRow win={win} rows={p.rows.length - win.end} />
         </tbody>
         {hasMoney && p.rows.length > 0 ? (
           <tfoot>

@@ -1,10 +1,11 @@
 import { useRef, type MouseEvent } from 'react';
-import type { FieldDef, ModuleDef, SensTri, Valeurs } from '../../core/catalogue';
+import type { FieldDef, Valeurs } from '../../core/catalogue';
 import { HEADER_ROW_ID, PADDING_CSS, resolveCellStyle, type AlignSettings, type ResolvedCellStyle } from '../../documents/tableAlign';
 import { Icone } from '../cadre/Icone';
 import { ExampleBadge, StatusBadge } from './Badges';
 import { cellText } from './cellText';
 import { valueText } from './listRules';
+import { SelectAllCell, SelectRowCell, SpacerRow, ariaSort, idOf, type ListTableProps } from './tableParts';
 import { useWindowedRows } from './useWindowedRows';
 
 export interface AlignTarget {
@@ -14,24 +15,15 @@ export interface AlignTarget {
   row: number;
 }
 
-interface Props {
-  module: ModuleDef;
+interface Props extends ListTableProps {
   columns: readonly FieldDef[];
-  rows: readonly Valeurs[];
-  devise: string;
-  selection: ReadonlySet<string>;
-  triColonne: string | null;
-  triSens: SensTri;
   canWrite: boolean;
   alignMode: boolean;
   align: AlignSettings;
   target: AlignTarget | null;
-  onToggleAll(): void;
-  onToggle(id: string): void;
   onSort(cle: string, click: number): void;
   onHeaderDouble(cle: string): void;
   onSelectCell(t: AlignTarget, turnOn: boolean): void;
-  onOpen(r: Valeurs): void;
   onEdit(r: Valeurs): void;
 }
 
@@ -39,13 +31,10 @@ function cellCss(s: ResolvedCellStyle) {
   return { textAlign: s.h, verticalAlign: s.v, padding: PADDING_CSS[s.pad] } as const;
 }
 
-const idOf = (r: Valeurs) => valueText(r.id);
-
 /** The table of records with its six list columns. */
 export function FullTable(p: Props) {
   const body = useRef<HTMLTableSectionElement>(null);
   const win = useWindowedRows(p.rows.length, body);
-  const allSelected = p.rows.length > 0 && p.rows.every((r) => p.selection.has(idOf(r)));
   const isTarget = (recordId: string, cle: string) => !!p.target && p.target.recordId === recordId && p.target.fieldKey === cle;
   const headerTitle = p.alignMode ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)';
 
@@ -60,9 +49,7 @@ export function FullTable(p: Props) {
       <table className={p.alignMode ? 'mod-table mod-table-alignement' : 'mod-table'} data-testid={`liste-${p.module.id}`}>
         <thead>
           <tr>
-            <th className="mod-col-case">
-              <input type="checkbox" aria-label="Tout sélectionner" checked={allSelected} onChange={p.onToggleAll} />
-            </th>
+            <SelectAllCell {...p} />
             {p.columns.map((c) => {
               const s = resolveCellStyle(p.align, HEADER_ROW_ID, c.cle, c.type);
               const sorted = p.triColonne === c.cle;
@@ -71,7 +58,7 @@ export function FullTable(p: Props) {
                   key={c.cle}
                   style={cellCss(s)}
                   className={isTarget(HEADER_ROW_ID, c.cle) ? 'mod-cible' : undefined}
-                  aria-sort={sorted ? (p.triSens === 'asc' ? 'ascending' : 'descending') : undefined}
+                  aria-sort={ariaSort(sorted, p.triSens)}
                   title={headerTitle}
                   onClick={(e) => headerClick(c.cle, e)}
                   onDoubleClick={() => p.onHeaderDouble(c.cle)}
@@ -87,16 +74,13 @@ export function FullTable(p: Props) {
           </tr>
         </thead>
         <tbody ref={body}>
-          {win.windowed && win.start > 0 ? <tr aria-hidden="true" className="mod-espaceur" style={{ height: win.start * win.rowHeight }} /> : null}
+          <SpacerRow win={win} rows={win.start} />
           {visible.map((r, i) => {
             const id = idOf(r);
             const index = win.start + i;
-            const first = valueText(r[p.columns[0]?.cle ?? 'id']);
             return (
               <tr key={id || index} data-ligne={index + 1} className={p.selection.has(id) ? 'mod-ligne-choisie' : undefined}>
-                <td className="mod-col-case">
-                  <input type="checkbox" aria-label={`Sélectionner ${first}`} checked={p.selection.has(id)} onChange={() => p.onToggle(id)} />
-                </td>
+                <SelectRowCell {...p} id={id} name={valueText(r[p.columns[0]?.cle ?? 'id'])} />
                 {p.columns.map((c, ci) => {
                   const s = resolveCellStyle(p.align, id, c.cle, c.type);
                   const v = r[c.cle];
@@ -129,7 +113,7 @@ export function FullTable(p: Props) {
               </tr>
             );
           })}
-          {win.windowed && win.end < p.rows.length ? <tr aria-hidden="true" className="mod-espaceur" style={{ height: (p.rows.length - win.end) * win.rowHeight }} /> : null}
+          <SpacerRow win={win} rows={p.rows.length - win.end} />
         </tbody>
       </table>
     </div>

@@ -27,7 +27,8 @@ import { RecordForm } from './RecordForm';
 import { RecordView } from './RecordView';
 import { compactColumns, recordLabel } from './compact';
 import { clearDraft, overlayDraft, readDraft, writeDraft } from './drafts';
-import { FILTRE_TOUS, byNewestChange, filterBySearch, filterByStatus, headerCountText, nextSort, sortRecords, valueText } from './listRules';
+import { FILTRE_TOUS, byNewestChange, filterBySearch, filterByStatus, headerCountText, nextSort, sortRecords } from './listRules';
+import { idOf, type ListTableProps } from './tableParts';
 import { recallView, rememberView } from './viewMemory';
 import { deleteRecords, writeRecord, type MutationSender } from './writeRecords';
 import './module.css';
@@ -51,8 +52,6 @@ interface PendingDelete {
   ids: string[];
   caption: string;
 }
-
-const idOf = (r: Valeurs) => valueText(r.id);
 
 function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProps) {
   const shell = useShell();
@@ -393,6 +392,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
 
   const menuRecord = rowMenu !== null ? displayed.find((r) => idOf(r) === rowMenu) ?? records.find((r) => idOf(r) === rowMenu) : undefined;
   const targetField = target ? module.champs.find((c) => c.cle === target.fieldKey) ?? null : null;
+  const tableProps: ListTableProps = { module, rows: displayed, devise, selection, triColonne: tri.colonne, triSens: tri.sens, onToggleAll: toggleAll, onToggle: toggle, onOpen: openRecord };
   const phoneBarTitle = vue === 'formulaire' ? `${editId === null ? 'Nouveau' : 'Modifier'} · ${module.objetCentral}` : `Fiche · ${module.objetCentral}`;
 
   return (
@@ -527,39 +527,18 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
               </button>
             </div>
           ) : compact ? (
-            <CompactTable
-              module={module}
-              columns={compactCols}
-              rows={displayed}
-              devise={devise}
-              selection={selection}
-              triColonne={tri.colonne}
-              triSens={tri.sens}
-              onToggleAll={toggleAll}
-              onToggle={toggle}
-              onSort={(cle) => applySort(nextSort(tri, cle))}
-              onOpen={openRecord}
-              onMenu={(r) => setRowMenu(idOf(r))}
-            />
+            <CompactTable {...tableProps} columns={compactCols} onSort={(cle) => applySort(nextSort(tri, cle))} onMenu={(r) => setRowMenu(idOf(r))} />
           ) : (
             <FullTable
-              module={module}
+              {...tableProps}
               columns={columns}
-              rows={displayed}
-              devise={devise}
-              selection={selection}
-              triColonne={tri.colonne}
-              triSens={tri.sens}
               canWrite={canWrite}
               alignMode={alignMode}
               align={align}
               target={target}
-              onToggleAll={toggleAll}
-              onToggle={toggle}
               onSort={sortOn}
               onHeaderDouble={headerDouble}
               onSelectCell={selectCell}
-              onOpen={openRecord}
               onEdit={openEdit}
             />
           )}
