@@ -3,8 +3,11 @@ import { PAYS, libellePays } from '../documents/countries';
 import { structureAssistant, type Structure } from '../documents/identity';
 import { prefs } from '../platform/prefs';
 import { NOM_APPLICATION } from '../training/application';
+import { Champ } from '../workspace/controls/Champ';
 import { estPinValide, MESSAGE_IDENTIFIANT_OBLIGATOIRE, MESSAGE_PIN_SIX_CHIFFRES } from './accounts';
 import { ecrireBrouillon, effacerBrouillon, lireBrouillon, nettoyerPin, type SaisieAssistantEcran } from './brouillonAssistant';
+
+type ChampStructure = 'nomOrganisme' | 'villeSignature' | 'signataireNom' | 'signataireFonction';
 
 interface Props {
   /** Creates the owner; the assistant shows the message of a failure. */
@@ -26,6 +29,12 @@ export function AssistantScreen({ onTerminer }: Props) {
   }, [s]);
 
   const maj = <K extends keyof SaisieAssistantEcran>(k: K, v: SaisieAssistantEcran[K]) => setS((p) => ({ ...p, [k]: v }));
+
+  const texte = (id: string, libelle: string, cle: ChampStructure, part: number) => (
+    <Champ id={id} libelle={libelle} part={part}>
+      <input id={id} className="champ-saisie" value={s[cle]} onChange={(e) => maj(cle, e.target.value)} />
+    </Champ>
+  );
 
   const soumettre = async (e: FormEvent) => {
     e.preventDefault();
@@ -52,10 +61,7 @@ export function AssistantScreen({ onTerminer }: Props) {
         </p>
         {s.etape === 1 ? (
           <div className="pile-champs">
-            <div className="champ">
-              <label className="champ-libelle" htmlFor="as-identifiant">
-                Identifiant du Propriétaire *
-              </label>
+            <Champ id="as-identifiant" libelle="Identifiant du Propriétaire *">
               <input
                 id="as-identifiant"
                 className="champ-saisie"
@@ -64,11 +70,8 @@ export function AssistantScreen({ onTerminer }: Props) {
                 value={s.identifiant}
                 onChange={(e) => maj('identifiant', e.target.value)}
               />
-            </div>
-            <div className="champ">
-              <label className="champ-libelle" htmlFor="as-pin">
-                Code PIN personnel (6 chiffres) *
-              </label>
+            </Champ>
+            <Champ id="as-pin" libelle="Code PIN personnel (6 chiffres) *">
               <input
                 id="as-pin"
                 className="champ-saisie"
@@ -79,11 +82,8 @@ export function AssistantScreen({ onTerminer }: Props) {
                 value={pin}
                 onChange={(e) => setPin(nettoyerPin(e.target.value))}
               />
-            </div>
-            <div className="champ">
-              <label className="champ-libelle" htmlFor="as-pays">
-                Pays et devise (CFA / RDC hors ligne) *
-              </label>
+            </Champ>
+            <Champ id="as-pays" libelle="Pays et devise (CFA / RDC hors ligne) *">
               <select id="as-pays" className="champ-saisie" data-testid="champ-pays" value={s.paysCode} onChange={(e) => maj('paysCode', e.target.value)}>
                 {PAYS.map((p) => (
                   <option key={p.code} value={p.code}>
@@ -91,37 +91,17 @@ export function AssistantScreen({ onTerminer }: Props) {
                   </option>
                 ))}
               </select>
-            </div>
+            </Champ>
           </div>
         ) : (
           <div className="pile-champs">
             <div className="rangee-champs boites-alignees">
-              <div className="champ" style={{ flex: '0 1 calc(65% - 6px)' }}>
-                <label className="champ-libelle" htmlFor="as-structure">
-                  Nom de votre structure
-                </label>
-                <input id="as-structure" className="champ-saisie" value={s.nomOrganisme} onChange={(e) => maj('nomOrganisme', e.target.value)} />
-              </div>
-              <div className="champ" style={{ flex: '0 1 calc(35% - 6px)' }}>
-                <label className="champ-libelle" htmlFor="as-ville">
-                  Ville de signature
-                </label>
-                <input id="as-ville" className="champ-saisie" value={s.villeSignature} onChange={(e) => maj('villeSignature', e.target.value)} />
-              </div>
+              {texte('as-structure', 'Nom de votre structure', 'nomOrganisme', 65)}
+              {texte('as-ville', 'Ville de signature', 'villeSignature', 35)}
             </div>
             <div className="rangee-champs boites-alignees">
-              <div className="champ" style={{ flex: '0 1 calc(60% - 6px)' }}>
-                <label className="champ-libelle" htmlFor="as-signataire">
-                  Nom complet du signataire
-                </label>
-                <input id="as-signataire" className="champ-saisie" value={s.signataireNom} onChange={(e) => maj('signataireNom', e.target.value)} />
-              </div>
-              <div className="champ" style={{ flex: '0 1 calc(40% - 6px)' }}>
-                <label className="champ-libelle" htmlFor="as-fonction">
-                  Fonction du signataire
-                </label>
-                <input id="as-fonction" className="champ-saisie" value={s.signataireFonction} onChange={(e) => maj('signataireFonction', e.target.value)} />
-              </div>
+              {texte('as-signataire', 'Nom complet du signataire', 'signataireNom', 60)}
+              {texte('as-fonction', 'Fonction du signataire', 'signataireFonction', 40)}
             </div>
           </div>
         )}

@@ -3,6 +3,7 @@ import { NOM_APPLICATION } from '../training/application';
 import { ajusterTitre } from '../workspace/affichage/ajustementTitre';
 import { Icone } from '../workspace/cadre/Icone';
 import { IconeApplication, LogoMarque } from '../workspace/cadre/Marque';
+import { Champ } from '../workspace/controls/Champ';
 import type { Compte } from './accounts';
 import { choixComptes, statutPin, verifierConnexion } from './connexion';
 import { nettoyerPin } from './brouillonAssistant';
@@ -65,10 +66,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
           </p>
         </div>
         <div className="pile-champs">
-          <div className="champ">
-            <label className="champ-libelle" htmlFor="cx-compte">
-              Compte *
-            </label>
+          <Champ id="cx-compte" libelle="Compte *">
             {actifs.length > 1 ? (
               <select
                 id="cx-compte"
@@ -99,11 +97,8 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
                 }}
               />
             )}
-          </div>
-          <div className="champ">
-            <label className="champ-libelle" htmlFor="cx-pin">
-              Code PIN (6 chiffres) *
-            </label>
+          </Champ>
+          <Champ id="cx-pin" libelle="Code PIN (6 chiffres) *">
             <input
               id="cx-pin"
               ref={champPin}
@@ -127,7 +122,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
             <p className="statut-pin" style={{ margin: 0 }}>
               {statutPin(pin.length, verification)}
             </p>
-          </div>
+          </Champ>
           {erreur && (
             <p className="message-erreur" role="alert" style={{ margin: 0 }}>
               {erreur}

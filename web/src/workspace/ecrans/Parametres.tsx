@@ -1,6 +1,7 @@
 import { useState, type ReactNode } from 'react';
 import { eraseExamples, generateExamples } from '../../core/examples';
 import { BORNES_ESPACEMENT, BORNES_HAUTEUR, defautsAffichage, type ValeursAffichage } from '../affichage/preferences';
+import { Champ } from '../controls/Champ';
 import { useShell } from '../shellContext';
 
 export interface ReglagesAffichage {
@@ -64,52 +65,39 @@ function SectionAffichage({ reglages, signaler }: { reglages: ReglagesAffichage;
     signaler(r.ok ? texte(r.nb) : r.message);
   };
 
+  const curseur = (id: string, nom: string, cle: keyof ValeursAffichage, bornes: { min: number; max: number }, testid: string) => (
+    <Champ id={id} libelle={`${nom} (${valeurs[cle]} ${unite})`}>
+      <input
+        id={id}
+        className="curseur"
+        type="range"
+        min={bornes.min}
+        max={bornes.max}
+        step={1}
+        value={valeurs[cle]}
+        data-testid={testid}
+        onChange={(e) => changer({ ...valeurs, [cle]: Number(e.target.value) })}
+      />
+    </Champ>
+  );
+
   return (
     <div className="carte">
       <h2 className="carte-titre">Affichage des formulaires, sauvegardes chiffrées et exemples</h2>
       <div className="pile-champs">
-        <div className="champ">
-          <label className="champ-libelle" htmlFor="reglage-hauteur">{`Hauteur (${valeurs.hauteurChampPx} ${unite})`}</label>
-          <input
-            id="reglage-hauteur"
-            className="curseur"
-            type="range"
-            min={BORNES_HAUTEUR.min}
-            max={BORNES_HAUTEUR.max}
-            step={1}
-            value={valeurs.hauteurChampPx}
-            data-testid="slider-hauteur-champs"
-            onChange={(e) => changer({ ...valeurs, hauteurChampPx: Number(e.target.value) })}
-          />
-        </div>
-        <div className="champ">
-          <label className="champ-libelle" htmlFor="reglage-ecart">{`Écart libellé (${valeurs.espacementLibellePx} ${unite})`}</label>
-          <input
-            id="reglage-ecart"
-            className="curseur"
-            type="range"
-            min={BORNES_ESPACEMENT.min}
-            max={BORNES_ESPACEMENT.max}
-            step={1}
-            value={valeurs.espacementLibellePx}
-            data-testid="slider-espacement-libelle"
-            onChange={(e) => changer({ ...valeurs, espacementLibellePx: Number(e.target.value) })}
-          />
-        </div>
+        {curseur('reglage-hauteur', 'Hauteur', 'hauteurChampPx', BORNES_HAUTEUR, 'slider-hauteur-champs')}
+        {curseur('reglage-ecart', 'Écart libellé', 'espacementLibellePx', BORNES_ESPACEMENT, 'slider-espacement-libelle')}
       </div>
       <div className="apercu-reglages" data-testid="apercu-reglages-form">
         <p style={{ margin: '0 0 10px', fontWeight: 700 }}>Aperçu immédiat (mémorisé pour votre compte)</p>
-        <div className="champ">
-          <label className="champ-libelle" htmlFor="reglage-apercu">
-            Exemple de libellé
-          </label>
+        <Champ id="reglage-apercu" libelle="Exemple de libellé">
           <input
             id="reglage-apercu"
             className="champ-saisie"
             readOnly
             value={s.modeTelephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
           />
-        </div>
+        </Champ>
       </div>
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
         <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => changer(defautsAffichage(s.modeTelephone))}>
