@@ -49,6 +49,10 @@ function entreesEcrans(c: CommandesCadre, liste: EntreeEcran[]) {
     ));
 }
 
+function entreesModules(c: CommandesCadre, modules: CommandesCadre['modules']) {
+  return modules.map((m) => <Entree key={m.id} icone={m.icone} libelle={m.nom} actif={estModuleActif(c, m.id)} onClick={() => c.ouvrirModule(m.id)} />);
+}
+
 function EntreeTheme({ c, testId }: { c: CommandesCadre; testId?: string }) {
   const sombre = c.theme === 'sombre';
   return (
@@ -72,9 +76,7 @@ export function TiroirModules({ c }: { c: CommandesCadre }) {
         <Entree icone="accueil" libelle="Tableau de bord" actif={c.ecran === 'accueil'} onClick={() => c.ouvrir('accueil', true)} />
       </Section>
       <Section titre="Modules métier">
-        {c.modules.map((m) => (
-          <Entree key={m.id} icone={m.icone} libelle={m.nom} actif={estModuleActif(c, m.id)} onClick={() => c.ouvrirModule(m.id)} />
-        ))}
+        {entreesModules(c, c.modules)}
       </Section>
       <Section titre="Administration & Outils">
         {entreesEcrans(c, [
@@ -99,9 +101,7 @@ export function TiroirPlus({ c }: { c: CommandesCadre }) {
   return (
     <nav className="tiroir tiroir-plus" aria-label="Menu Plus" data-testid="drawer-plus">
       <Section titre="Autres modules">
-        {c.modules.slice(3, 5).map((m) => (
-          <Entree key={m.id} icone={m.icone} libelle={m.nom} actif={estModuleActif(c, m.id)} onClick={() => c.ouvrirModule(m.id)} />
-        ))}
+        {entreesModules(c, c.modules.slice(3, 5))}
       </Section>
       <Section titre="Administration & Outils">
         <Entree icone="accueil" libelle="Tableau de bord" actif={c.ecran === 'accueil'} onClick={() => c.ouvrir('accueil', true)} />
