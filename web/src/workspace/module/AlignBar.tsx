@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import type { FieldDef } from '../../core/catalogue';
 import { HEADER_ROW_ID, resolveCellStyle, type AlignSettings, type CellStyle, type Density } from '../../documents/tableAlign';
 import type { AlignTarget } from './FullTable';
@@ -19,6 +20,15 @@ const H: Array<[NonNullable<CellStyle['h']>, string]> = [['left', 'Gauche'], ['c
 const V: Array<[NonNullable<CellStyle['v']>, string]> = [['top', 'Haut'], ['middle', 'Milieu'], ['bottom', 'Bas']];
 const PAD: Array<[Density, string]> = [['compact', 'Compact'], ['normal', 'Normal'], ['confort', 'Confort']];
 
+/** A small button that stays pressed while its choice is the current one. */
+function Bascule({ on, disabled, testId, onClick, children }: { on: boolean; disabled?: boolean; testId: string; onClick(): void; children: ReactNode }) {
+  return (
+    <button type="button" className={on ? 'btn mod-btn-petit mod-btn-actif' : 'btn mod-btn-petit'} aria-pressed={on} disabled={disabled} data-testid={testId} onClick={onClick}>
+      {children}
+    </button>
+  );
+}
+
 /** Alignment and padding controls for the selected cell or column. */
 export function AlignBar({ settings, target, targetField, scope, onScope, onStyle, onDensity, onReset }: Props) {
   const resolved = target && targetField ? resolveCellStyle(settings, target.recordId, target.fieldKey, targetField.type) : null;
@@ -27,7 +37,6 @@ export function AlignBar({ settings, target, targetField, scope, onScope, onStyl
     : target.recordId === HEADER_ROW_ID
       ? `En-tête · ${targetField.libelle}`
       : `Ligne ${target.row} · ${targetField.libelle}`;
-  const pressed = (on: boolean) => (on ? 'btn mod-btn-petit mod-btn-actif' : 'btn mod-btn-petit');
   const padNow = resolved ? resolved.pad : settings.densiteGlobale;
 
   return (
@@ -37,35 +46,35 @@ export function AlignBar({ settings, target, targetField, scope, onScope, onStyl
       </span>
       <div className="mod-align-groupe">
         <span className="mod-align-titre">Portée</span>
-        <button type="button" className={pressed(scope === 'cellule')} aria-pressed={scope === 'cellule'} data-testid="align-portee-cellule" onClick={() => onScope('cellule')}>
+        <Bascule on={scope === 'cellule'} testId="align-portee-cellule" onClick={() => onScope('cellule')}>
           Cellule
-        </button>
-        <button type="button" className={pressed(scope === 'colonne')} aria-pressed={scope === 'colonne'} data-testid="align-portee-colonne" onClick={() => onScope('colonne')}>
+        </Bascule>
+        <Bascule on={scope === 'colonne'} testId="align-portee-colonne" onClick={() => onScope('colonne')}>
           Colonne
-        </button>
+        </Bascule>
       </div>
       <div className="mod-align-groupe">
         <span className="mod-align-titre">Horizontal</span>
         {H.map(([v, t]) => (
-          <button key={v} type="button" className={pressed(resolved?.h === v)} aria-pressed={resolved?.h === v} disabled={!resolved} data-testid={`align-h-${v}`} onClick={() => onStyle({ h: v })}>
+          <Bascule key={v} on={resolved?.h === v} disabled={!resolved} testId={`align-h-${v}`} onClick={() => onStyle({ h: v })}>
             {t}
-          </button>
+          </Bascule>
         ))}
       </div>
       <div className="mod-align-groupe">
         <span className="mod-align-titre">Vertical</span>
         {V.map(([v, t]) => (
-          <button key={v} type="button" className={pressed(resolved?.v === v)} aria-pressed={resolved?.v === v} disabled={!resolved} data-testid={`align-v-${v}`} onClick={() => onStyle({ v })}>
+          <Bascule key={v} on={resolved?.v === v} disabled={!resolved} testId={`align-v-${v}`} onClick={() => onStyle({ v })}>
             {t}
-          </button>
+          </Bascule>
         ))}
       </div>
       <div className="mod-align-groupe">
         <span className="mod-align-titre">Marges</span>
         {PAD.map(([v, t]) => (
-          <button key={v} type="button" className={pressed(padNow === v)} aria-pressed={padNow === v} data-testid={`align-pad-${v}`} onClick={() => (resolved ? onStyle({ pad: v }) : onDensity(v))}>
+          <Bascule key={v} on={padNow === v} testId={`align-pad-${v}`} onClick={() => (resolved ? onStyle({ pad: v }) : onDensity(v))}>
             {t}
-          </button>
+          </Bascule>
         ))}
       </div>
       <button type="button" className="btn mod-btn-petit" data-testid="align-reset" onClick={onReset}>
