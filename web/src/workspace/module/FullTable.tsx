@@ -1,12 +1,11 @@
-import { useRef, type MouseEvent } from 'react';
+import type { MouseEvent } from 'react';
 import type { FieldDef, Valeurs } from '../../core/catalogue';
 import { HEADER_ROW_ID, PADDING_CSS, resolveCellStyle, type AlignSettings, type ResolvedCellStyle } from '../../documents/tableAlign';
 import { Icone } from '../cadre/Icone';
 import { ExampleBadge, StatusBadge } from './Badges';
 import { cellText } from './cellText';
 import { valueText } from './listRules';
-import { SelectAllCell, SelectRowCell, SpacerRow, ariaSort, idOf, type ListTableProps } from './tableParts';
-import { useWindowedRows } from './useWindowedRows';
+import { SelectAllCell, SelectRowCell, WindowedBody, ariaSort, type ListTableProps } from './tableParts';
 
 export interface AlignTarget {
   recordId: string;
@@ -33,8 +32,6 @@ function cellCss(s: ResolvedCellStyle) {
 
 /** The table of records with its six list columns. */
 export function FullTable(p: Props) {
-  const body = useRef<HTMLTableSectionElement>(null);
-  const win = useWindowedRows(p.rows.length, body);
   const isTarget = (recordId: string, cle: string) => !!p.target && p.target.recordId === recordId && p.target.fieldKey === cle;
   const headerTitle = p.alignMode ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)';
 
@@ -43,7 +40,6 @@ export function FullTable(p: Props) {
     else p.onSort(cle, e.detail);
   };
 
-  const visible = p.rows.slice(win.start, win.end);
   return (
     <div className="mod-table-cadre">
       <table className={p.alignMode ? 'mod-table mod-table-alignement' : 'mod-table'} data-testid={`liste-${p.module.id}`}>
@@ -73,48 +69,42 @@ export function FullTable(p: Props) {
             <th className="mod-col-actions">Actions</th>
           </tr>
         </thead>
-        <tbody ref={body}>
-          <SpacerRow win={win} rows={win.start} />
-          {visible.map((r, i) => {
-            const id = idOf(r);
-            const index = win.start + i;
-            return (
-              <tr key={id || index} data-ligne={index + 1} className={p.selection.has(id) ? 'mod-ligne-choisie' : undefined}>
-                <SelectRowCell {...p} id={id} name={valueText(r[p.columns[0]?.cle ?? 'id'])} />
-                {p.columns.map((c, ci) => {
-                  const s = resolveCellStyle(p.align, id, c.cle, c.type);
-                  const v = r[c.cle];
-                  const target = { recordId: id, fieldKey: c.cle, row: index + 1 };
-                  return (
-                    <td
-                      key={c.cle}
-                      style={cellCss(s)}
-                      className={isTarget(id, c.cle) ? 'mod-cible' : undefined}
-                      onClick={p.alignMode ? () => p.onSelectCell(target, false) : undefined}
-                      onDoubleClick={() => p.onSelectCell(target, true)}
-                    >
-                      {ci === 0 && r.est_exemple === true ? <ExampleBadge /> : null}
-                      {c.type === 'statut' ? valueText(v) ? <StatusBadge statut={valueText(v)} /> : null : cellText(c, v, p.devise)}
-                    </td>
-                  );
-                })}
-                <td className="mod-col-actions">
-                  <div className="mod-actions-ligne">
-                    <button type="button" className="btn mod-btn-petit" onClick={() => p.onOpen(r)}>
-                      Ouvrir
+        <WindowedBody rows={p.rows} selection={p.selection}>
+          {(r, id, index) => (
+            <>
+              <SelectRowCell {...p} id={id} name={valueText(r[p.columns[0]?.cle ?? 'id'])} />
+              {p.columns.map((c, ci) => {
+                const s = resolveCellStyle(p.align, id, c.cle, c.type);
+                const v = r[c.cle];
+                const target = { recordId: id, fieldKey: c.cle, row: index + 1 };
+                return (
+                  <td
+                    key={c.cle}
+                    style={cellCss(s)}
+                    className={isTarget(id, c.cle) ? 'mod-cible' : undefined}
+                    onClick={p.alignMode ? () => p.onSelectCell(target, false) : undefined}
+                    onDoubleClick={() => p.onSelectCell(target, true)}
+                  >
+                    {ci === 0 && r.est_exemple === true ? <ExampleBadge /> : null}
+                    {c.type === 'statut' ? valueText(v) ? <StatusBadge statut={valueText(v)} /> : null : cellText(c, v, p.devise)}
+                  </td>
+                );
+              })}
+              <td className="mod-col-actions">
+                <div className="mod-actions-ligne">
+                  <button type="button" className="btn mod-btn-petit" onClick={() => p.onOpen(r)}>
+                    Ouvrir
+                  </button>
+                  {p.canWrite ? (
+                    <button type="button" className="btn mod-btn-petit mod-btn-icone" aria-label="Modifier" title="Modifier" data-testid={`modifier-ligne-${p.module.id}`} onClick={() => p.onEdit(r)}>
+                      <Icone cle="crayon" taille={16} />
                     </button>
-                    {p.canWrite ? (
-                      <button type="button" className="btn mod-btn-petit mod-btn-icone" aria-label="Modifier" title="Modifier" data-testid={`modifier-ligne-${p.module.id}`} onClick={() => p.onEdit(r)}>
-                        <Icone cle="crayon" taille={16} />
-                      </button>
-                    ) : null}
-                  </div>
-                </td>
-              </tr>
-            );
-          })}
-          <SpacerRow win={win} rows={p.rows.length - win.end} />
-        </tbody>
+                  ) : null}
+                </div>
+              </td>
+            </>
+          )}
+        </WindowedBody>
       </table>
     </div>
   );

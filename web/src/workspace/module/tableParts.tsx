@@ -1,6 +1,7 @@
+import { useRef, type ReactNode } from 'react';
 import type { ModuleDef, SensTri, Valeurs } from '../../core/catalogue';
 import { valueText } from './listRules';
-import type { RowWindow } from './useWindowedRows';
+import { useWindowedRows, type RowWindow } from './useWindowedRows';
 
 /** What the phone list and the full table both take from the module screen. */
 export interface ListTableProps {
@@ -39,6 +40,34 @@ export function SelectRowCell({ id, name, selection, onToggle }: { id: string; n
 }
 
 /** Stands in for `rows` rows that are outside the drawn window. */
-export function SpacerRow({ win, rows }: { win: RowWindow; rows: number }) {
+function SpacerRow({ win, rows }: { win: RowWindow; rows: number }) {
   return win.windowed && rows > 0 ? <tr aria-hidden="true" className="mod-espaceur" style={{ height: rows * win.rowHeight }} /> : null;
+}
+
+interface WindowedBodyProps extends Pick<ListTableProps, 'rows' | 'selection'> {
+  /** Row height in pixels until a real row has been measured. */
+  estimate?: number;
+  /** The cells of one row; `index` counts from 0 in the whole list. */
+  children(r: Valeurs, id: string, index: number): ReactNode;
+}
+
+/** Table body that draws only the rows near the viewport, a selected row marked. */
+export function WindowedBody({ rows, selection, estimate, children }: WindowedBodyProps) {
+  const body = useRef<HTMLTableSectionElement>(null);
+  const win = useWindowedRows(rows.length, body, estimate);
+  return (
+    <tbody ref={body}>
+      <SpacerRow win={win} rows={win.start} />
+      {rows.slice(win.start, win.end).map((r, i) => {
+        const id = idOf(r);
+        const index = win.start + i;
+        return (
+          <tr key={id || index} data-ligne={index + 1} className={selection.has(id) ? 'mod-ligne-choisie' : undefined}>
+            {children(r, id, index)}
+          </tr>
+        );
+      })}
+      <SpacerRow win={win} rows={rows.length - win.end} />
+    </tbody>
+  );
 }
