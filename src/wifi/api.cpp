@@ -31,6 +31,19 @@ bool HasPassword(const Json& account) { return !TextOf(account, "mot_de_passe_ha
 
 void Save(ApiContext& ctx) { SaveStateFile(ctx.st, ctx.data_root); }
 
+// Queues an applied mutation for the owner's pull, bumps the revision and
+// saves; answers {"ok": true[, "record"], "revision"}.
+Response QueueAndAnswer(ApiContext& ctx, Json mutation, Json record) {
+  ctx.st.mutations.push_back(std::move(mutation));
+  ctx.st.revision += 1;
+  Save(ctx);
+  Json body = Json::object();
+  body["ok"] = true;
+  if (!record.is_null()) body["record"] = std::move(record);
+  body["revision"] = ctx.st.revision;
+  return JsonResponse(200, body);
+}
+
 Response Info(ApiContext& ctx) {
   std::string nom = ctx.st.structure.is_object() ? TextOf(ctx.st.structure, "nomOrganisme") : "";
   Json body = Json::object();
@@ -309,15 +322,7 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
     mutation["table"] = table;
     mutation["record"] = record;
     mutation["utilisateur"] = author;
-    ctx.st.mutations.push_back(std::move(mutation));
-    ctx.st.revision += 1;
-    Save(ctx);
-
-    Json body = Json::object();
-    body["ok"] = true;
-    body["record"] = std::move(record);
-    body["revision"] = ctx.st.revision;
-    return JsonResponse(200, body);
+    return QueueAndAnswer(ctx, std::move(mutation), std::move(record));
   }
 
   if (type == "delete") {
@@ -348,14 +353,7 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
     mutation["table"] = table;
     mutation["id"] = id;
     mutation["utilisateur"] = author;
-    ctx.st.mutations.push_back(std::move(mutation));
-    ctx.st.revision += 1;
-    Save(ctx);
-
-    Json body = Json::object();
-    body["ok"] = true;
-    body["revision"] = ctx.st.revision;
-    return JsonResponse(200, body);
+    return QueueAndAnswer(ctx, std::move(mutation), nullptr);
   }
 
   return Refuse(400, "Type de mutation inconnu.");

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/read_file.h"
 #include "wifi/values.h"
 
 namespace veldra::wifi {
@@ -37,30 +38,6 @@ std::string MediaTypeForPath(std::string_view path) {
   return "application/octet-stream";
 }
 
-static std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
-
 std::optional<AssetData> FindFrontEndAsset(std::string_view path, const AssetSources& src) {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   // A NUL would cut the name short on its way to the file system.
@@ -71,7 +48,7 @@ std::optional<AssetData> FindFrontEndAsset(std::string_view path, const AssetSou
     if (auto asset = src.embedded(path)) return asset;
   }
   if (src.folder.empty() || path.empty()) return std::nullopt;
-  auto bytes = ReadRegularFile(src.folder / std::string(path));
+  auto bytes = platform::ReadRegularFile(src.folder / std::string(path));
   if (!bytes) return std::nullopt;
   return AssetData{std::move(*bytes), MediaTypeForPath(path)};
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/read_file.h"
 #include "wifi/values.h"
 
 namespace veldra::wifi {
@@ -79,29 +80,10 @@ bool SaveStateFile(const WifiState& st, const std::optional<fs::path>& root) {
   return ok;
 }
 
-static std::optional<std::string> ReadWhole(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 void RestoreStateFile(WifiState& st, const std::optional<fs::path>& root, std::int64_t now) {
   auto path = StateFilePath(root, st.identifiant_paquet);
   if (!path) return;
-  auto text = ReadWhole(*path);
+  auto text = platform::ReadRegularFile(*path);
   if (!text) return;
   Json saved = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (saved.is_discarded()) return;
