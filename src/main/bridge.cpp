@@ -29,6 +29,22 @@ std::string DumpJson(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// {"ok": true, "result": …} or {"ok": false, "error": …}, after any members
+// the caller already put in `answer`.
+std::string AnswerText(Json answer, BridgeReply reply) {
+  answer["ok"] = reply.ok;
+  if (reply.ok) {
+    answer["result"] = std::move(reply.result);
+  } else {
+    answer["error"] = std::move(reply.error);
+  }
+  return DumpJson(answer);
+}
+
+}  // namespace
+
 BridgeReply Dispatch(const CommandTable& table, std::string_view name, const Json& args) {
   const auto it = table.find(name);
   if (it == table.end()) return Refuse("Commande inconnue : " + ToValidUtf8(name));
@@ -50,13 +66,7 @@ std::string HandlePageMessage(const CommandTable& table, std::string_view messag
   } else {
     reply = DispatchRequest(table, request);
   }
-  answer["ok"] = reply.ok;
-  if (reply.ok) {
-    answer["result"] = std::move(reply.result);
-  } else {
-    answer["error"] = reply.error;
-  }
-  return DumpJson(answer);
+  return AnswerText(std::move(answer), std::move(reply));
 }
 
 std::string HandleStdioLine(const CommandTable& table, std::string_view line) {
@@ -77,13 +87,7 @@ std::string HandleStdioLine(const CommandTable& table, std::string_view line) {
     answer["id"] = nullptr;
     if (reply.error.empty()) reply = Refuse("Requête invalide : objet JSON attendu");
   }
-  answer["ok"] = reply.ok;
-  if (reply.ok) {
-    answer["result"] = std::move(reply.result);
-  } else {
-    answer["error"] = reply.error;
-  }
-  return DumpJson(answer);
+  return AnswerText(std::move(answer), std::move(reply));
 }
 
 int RunBridgeStdio(const CommandTable& table, std::istream& in, std::ostream& out) {
