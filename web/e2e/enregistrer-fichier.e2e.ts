@@ -4,21 +4,9 @@ import { readFile, readdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { HotePontStdio, OPTIONS_TELEPHONE, expect, injecterPont, test } from './fixtures';
+import { octetsPseudoAleatoires } from '../src/platform/octetsTest';
 
 type Resultat = { ok: boolean; chemin?: string; message: string };
-
-// Same generator on both sides: the page builds the content, the test rebuilds it.
-function octetsPseudoAleatoires(taille: number, graine: number): Uint8Array {
-  const octets = new Uint8Array(taille);
-  let x = graine >>> 0 || 1;
-  for (let i = 0; i < taille; i++) {
-    x ^= x << 13;
-    x ^= x >>> 17;
-    x ^= x << 5;
-    octets[i] = x & 0xff;
-  }
-  return octets;
-}
 
 async function ouvrirAvecCrochets(page: Page): Promise<void> {
   await page.goto('/?e2e=1');

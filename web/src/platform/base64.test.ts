@@ -1,17 +1,5 @@
 import { base64ToBytes, bytesToBase64, MESSAGE_BASE64_INVALIDE, textToBase64 } from './base64';
-
-// Deterministic bytes so that a failing size can be replayed.
-function octetsPseudoAleatoires(taille: number, graine: number): Uint8Array {
-  const octets = new Uint8Array(taille);
-  let x = graine >>> 0 || 1;
-  for (let i = 0; i < taille; i++) {
-    x ^= x << 13;
-    x ^= x >>> 17;
-    x ^= x << 5;
-    octets[i] = x & 0xff;
-  }
-  return octets;
-}
+import { octetsPseudoAleatoires } from './octetsTest';
 
 const TAILLES_LIMITES = [0, 1, 2, 3, 4, 5, 6, 49151, 49152, 49153, 49154, 98304];
 const TAILLES_TIREES = Array.from(octetsPseudoAleatoires(12, 7), (o, i) => (o + 1) * (i + 1) * 97);
