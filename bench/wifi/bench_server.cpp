@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "main/version.h"
 #include "platform/socket.h"
 #include "wifi/api.h"
 #include "wifi/server.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
                             "caisse_resultat"};
     Json snapshot = Json::object();
     snapshot["app_nom"] = "VELDRA Ondivo";
-    snapshot["app_version"] = "1.0.1";
+    snapshot["app_version"] = VELDRA_VERSION;
     snapshot["structure"] = {{"nomOrganisme", "Ferme piscicole du Lac"}};
     snapshot["comptes"] = Json::array({{{"id", "u1"}, {"identifiant", "bench"}, {"role", "gestionnaire"},
                                         {"actif", true}, {"pin_hash_hex", "p"}}});
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
       snapshot["tables"][t].push_back(Record(t, i));
     }
 
-    int err = 0;
+    veldra::platform::IoError err;
     veldra::platform::Socket probe = veldra::platform::OpenTcpListener(0, &err);
     auto port = veldra::platform::LocalPort(probe, &err);
     probe.Close();

@@ -3,7 +3,7 @@
 #include <istream>
 #include <ostream>
 
-#include "main/file_names.h"
+#include "common/utf8.h"
 
 namespace veldra {
 namespace {
@@ -22,14 +22,6 @@ BridgeReply DispatchRequest(const CommandTable& table, const Json& request) {
   if (cmd == request.end() || !cmd->is_string()) return Refuse("Requête invalide : champ cmd manquant");
   return Dispatch(table, cmd->get<std::string>(), RequestArgs(request));
 }
-
-}  // namespace
-
-std::string DumpJson(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-namespace {
 
 // {"ok": true, "result": …} or {"ok": false, "error": …}, after any members
 // the caller already put in `answer`.

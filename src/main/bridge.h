@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/command.h"
+#include "commands/command.h"
 
 namespace veldra {
 
@@ -30,8 +30,5 @@ std::string HandleStdioLine(const CommandTable& table, std::string_view line);
 // Answers every line of `in` on `out` until end of input. Blank lines are
 // skipped. Returns the process exit code.
 int RunBridgeStdio(const CommandTable& table, std::istream& in, std::ostream& out);
-
-// JSON text that never throws on invalid UTF-8 in strings.
-std::string DumpJson(const Json& value);
 
 }  // namespace veldra

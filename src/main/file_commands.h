@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/command.h"
+#include "commands/command.h"
 
 namespace veldra {
 
@@ -21,9 +21,8 @@ struct SaveRequest {
   bool open_after = false; // ouvrirApres
 };
 
-// Decodes, then writes <Documents>/<folder>/<file> through a temporary file
-// and a rename, so a failed write never leaves a truncated file in place of
-// a good one. Returns the full path; throws CommandError with the French text.
+// Decodes, then replaces <Documents>/<folder>/<file> as a whole. Returns the
+// full path; throws CommandError with the French text.
 std::string SaveLocalFile(const SaveRequest& request, const Opener& opener);
 
 bool IsAllowedExternalUrl(std::string_view url);

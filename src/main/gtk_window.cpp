@@ -3,17 +3,18 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
-#include <cstdio>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "main/asset_request.h"
-#include "main/asset_store.h"
+#include "assets/asset_request.h"
+#include "assets/asset_store.h"
 #include "main/bridge.h"
-#include "main/settings.h"
+#include "main/navigation.h"
 #include "main/self_test.h"
+#include "main/settings.h"
 #include "main/window.h"
 
 namespace veldra {
@@ -45,13 +46,7 @@ struct App {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::atomic<int> in_flight{0};
-  // Self-test progress.
-  const char* stage = "chargement de la page";
-  bool loaded = false;
-  bool mounted = false;
-  bool checking = false;
-  bool done = false;
-  int exit_code = 0;
+  std::unique_ptr<SelfTestSequence> sequence;  // with --self-test only
   guint poll_source = 0;
   guint timeout_source = 0;
 };
@@ -135,136 +130,131 @@ gboolean OnBridgeMessage(WebKitUserContentManager*, JSCValue* value, WebKitScrip
 
 // ---- navigation -------------------------------------------------------------
 
-// The window shows the application only: other pages open through
-// ouvrir_url_externe, never inside it. Frames may still use about:, blob:
-// and data: documents (printing goes through an invisible frame).
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+  NavigationKind kind = NavigationKind::kOther;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) kind = NavigationKind::kNewWindow;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) kind = NavigationKind::kNavigation;
+  const char* uri = nullptr;
+  if (kind != NavigationKind::kOther) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  }
+  if (DecideNavigation(kind, uri != nullptr ? uri : "") == NavigationVerdict::kRefuse) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string_view u = uri != nullptr ? uri : "";
-  const std::string own = std::string(settings::kScheme) + ":";
-  if (u.starts_with(own) || u.starts_with("about:") || u.starts_with("blob:") || u.starts_with("data:")) {
-    return FALSE;
-  }
-  webkit_policy_decision_ignore(decision);
-  return TRUE;
+  return FALSE;  // allowed: the engine's own handling goes on
 }
 
-// ---- self-test ----------------------------------------------------------------
+// ---- self-test: the sequence decides, this backend runs the scripts ---------
 
-void FinishSelfTest(App* app, bool ok, const std::string& reason) {
-  if (app->done) return;
-  app->done = true;
-  app->exit_code = ok ? 0 : 1;
-  if (ok) {
-    std::printf("auto-test réussi\n");
-  } else {
-    std::fprintf(stderr, "auto-test échoué : %s\n", reason.c_str());
-  }
-  std::fflush(stdout);
-  if (app->poll_source != 0) g_source_remove(app->poll_source);
-  if (app->timeout_source != 0) g_source_remove(app->timeout_source);
-  app->poll_source = app->timeout_source = 0;
-  gtk_main_quit();
-}
+void Follow(App* app, SelfTestSequence::Next next);
 
 void OnProbeDone(GObject* object, GAsyncResult* result, gpointer data) {
   auto* app = static_cast<App*>(data);
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
   if (value == nullptr) {
-    std::string why = error != nullptr ? error->message : "erreur inconnue";
+    const std::string why = error != nullptr ? error->message : "erreur inconnue";
     g_clear_error(&error);
-    FinishSelfTest(app, false, "la sonde a échoué dans la page : " + why);
+    Follow(app, app->sequence->ProbeFailed(why));
     return;
   }
   char* text = jsc_value_to_string(value);
-  const Json report = Json::parse(text != nullptr ? text : "", nullptr, false);
+  const std::string report = text != nullptr ? text : "";
   g_free(text);
   g_object_unref(value);
-  const SelfTestVerdict verdict = EvaluateSelfTest(report, app->self_test->marker);
-  for (const auto& line : verdict.lines) std::printf("%s\n", line.c_str());
-  FinishSelfTest(app, verdict.ok, verdict.reason);
-}
-
-void RunProbe(App* app) {
-  app->stage = "sonde dans la page";
-  GVariantDict args;
-  g_variant_dict_init(&args, nullptr);
-  g_variant_dict_insert(&args, "marqueur", "s", app->self_test->marker.c_str());
-  const std::string body(SelfTestProbeScript());
-  webkit_web_view_call_async_javascript_function(app->view, body.c_str(), -1, g_variant_dict_end(&args), nullptr,
-                                                 nullptr, nullptr, OnProbeDone, app);
+  Follow(app, app->sequence->ProbeAnswered(report));
 }
 
 void OnMountedChecked(GObject* object, GAsyncResult* result, gpointer data) {
   auto* app = static_cast<App*>(data);
-  app->checking = false;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, nullptr);
   const bool mounted = value != nullptr && jsc_value_to_boolean(value);
   if (value != nullptr) g_object_unref(value);
-  if (!mounted || app->mounted || app->done) return;
-  app->mounted = true;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                        app->self_test->started);
-  std::printf("front end monté en %lld ms\n", static_cast<long long>(ms.count()));
-  if (app->poll_source != 0) g_source_remove(app->poll_source);
-  app->poll_source = 0;
-  RunProbe(app);
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                           app->self_test->started);
+  Follow(app, app->sequence->MountedChecked(mounted, since));
 }
 
 gboolean PollMounted(gpointer data) {
   auto* app = static_cast<App*>(data);
-  if (app->checking || app->mounted) return G_SOURCE_CONTINUE;
-  app->checking = true;
-  const std::string script(SelfTestMountedScript());
-  webkit_web_view_evaluate_javascript(app->view, script.c_str(), -1, nullptr, nullptr, nullptr, OnMountedChecked,
-                                      app);
+  Follow(app, app->sequence->PollTick());
   return G_SOURCE_CONTINUE;
 }
 
 gboolean OnSelfTestTimeout(gpointer data) {
   auto* app = static_cast<App*>(data);
   app->timeout_source = 0;
-  FinishSelfTest(app, false,
-                 "délai de " + std::to_string(app->self_test->timeout_seconds) + " s dépassé (étape : " +
-                     app->stage + ")");
+  Follow(app, app->sequence->TimedOut());
   return G_SOURCE_REMOVE;
+}
+
+void StopTimers(App* app) {
+  if (app->poll_source != 0) g_source_remove(app->poll_source);
+  if (app->timeout_source != 0) g_source_remove(app->timeout_source);
+  app->poll_source = app->timeout_source = 0;
+}
+
+void Follow(App* app, SelfTestSequence::Next next) {
+  switch (next) {
+    case SelfTestSequence::Next::kNothing:
+      break;
+    case SelfTestSequence::Next::kStartPolling:
+      app->poll_source = g_timeout_add(20, PollMounted, app);
+      break;
+    case SelfTestSequence::Next::kCheckMounted: {
+      const std::string script(SelfTestMountedScript());
+      webkit_web_view_evaluate_javascript(app->view, script.c_str(), -1, nullptr, nullptr, nullptr, OnMountedChecked,
+                                          app);
+      break;
+    }
+    case SelfTestSequence::Next::kRunProbe: {
+      if (app->poll_source != 0) g_source_remove(app->poll_source);
+      app->poll_source = 0;
+      GVariantDict args;
+      g_variant_dict_init(&args, nullptr);
+      g_variant_dict_insert(&args, "marqueur", "s", app->sequence->marker().c_str());
+      const std::string body(SelfTestProbeScript());
+      webkit_web_view_call_async_javascript_function(app->view, body.c_str(), -1, g_variant_dict_end(&args), nullptr,
+                                                     nullptr, nullptr, OnProbeDone, app);
+      break;
+    }
+    case SelfTestSequence::Next::kFinish:
+      StopTimers(app);
+      gtk_main_quit();
+      break;
+  }
 }
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* app = static_cast<App*>(data);
-  if (event != WEBKIT_LOAD_FINISHED || app->self_test == nullptr || app->loaded) return;
-  app->loaded = true;
-  app->stage = "montage du front end";
-  app->poll_source = g_timeout_add(20, PollMounted, app);
+  if (event != WEBKIT_LOAD_FINISHED || !app->sequence) return;
+  Follow(app, app->sequence->PageLoaded());
 }
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
   auto* app = static_cast<App*>(data);
-  const std::string why = std::string(uri != nullptr ? uri : "") + " : " + (error != nullptr ? error->message : "");
-  if (app->self_test != nullptr) {
-    FinishSelfTest(app, false, "chargement impossible de " + why);
+  const std::string where = uri != nullptr ? uri : "";
+  const std::string why = error != nullptr ? error->message : "";
+  if (app->sequence) {
+    Follow(app, app->sequence->LoadFailed(where, why));
   } else {
-    std::cerr << "Chargement impossible de " << why << "\n";
+    std::cerr << "Chargement impossible de " << where << " : " << why << "\n";
   }
   return FALSE;
 }
 
 void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* app = static_cast<App*>(data);
-  const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "mémoire dépassée" : "arrêt anormal";
-  if (app->self_test != nullptr) {
-    FinishSelfTest(app, false, std::string("processus web terminé : ") + why);
+  const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  if (app->sequence) {
+    Follow(app, app->sequence->WebProcessEnded(memory));
     return;
   }
-  std::cerr << "Processus web terminé (" << why << ") : rechargement de la page\n";
+  std::cerr << "Processus web terminé (" << (memory ? "mémoire dépassée" : "arrêt anormal")
+            << ") : rechargement de la page\n";
   webkit_web_view_reload(view);
 }
 
@@ -337,8 +327,8 @@ void OnWindowDestroy(GtkWidget*, gpointer data) {
   auto* app = static_cast<App*>(data);
   app->window = nullptr;
   app->view = nullptr;
-  if (app->self_test != nullptr && !app->done) {
-    FinishSelfTest(app, false, "fenêtre fermée avant la fin");
+  if (app->sequence && !app->sequence->done()) {
+    Follow(app, app->sequence->WindowClosed());
     return;
   }
   gtk_main_quit();
@@ -357,6 +347,9 @@ int RunWindow(const WindowConfig& config, const CommandTable& commands, const Se
   app.config = &config;
   app.commands = &commands;
   app.self_test = self_test;
+  if (self_test != nullptr) {
+    app.sequence = std::make_unique<SelfTestSequence>(self_test->marker, self_test->timeout_seconds, std::cout, std::cerr);
+  }
 
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (app.window == nullptr) throw std::runtime_error("fenêtre impossible à créer");
@@ -400,7 +393,7 @@ int RunWindow(const WindowConfig& config, const CommandTable& commands, const Se
   }
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
-  return app.exit_code;
+  return app.sequence ? app.sequence->exit_code() : 0;
 }
 
 }  // namespace veldra

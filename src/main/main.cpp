@@ -1,16 +1,12 @@
 // Entry points of the desktop host: the window (default), --serve,
 // --bridge-stdio and --self-test.
-#include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "main/bridge.h"
 #include "main/file_commands.h"
@@ -19,6 +15,7 @@
 #include "main/window.h"
 #include "platform/folders.h"
 #include "platform/open_default.h"
+#include "platform/process.h"
 #include "wifi/commands.h"
 #include "wifi/runtime.h"
 
@@ -46,15 +43,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--self-test") {
       o.mode = Mode::kSelfTest;
     } else if (a == "--port" && i + 1 < argc) {
-      const std::string value = argv[++i];
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long n = std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || errno != 0 || n > 65535 || value[0] == '-') {
-        error = "port invalide : " + value;
+      const std::string_view value = argv[++i];
+      uint16_t n = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
+        error = "port invalide : " + std::string(value);
         return std::nullopt;
       }
-      o.port = static_cast<uint16_t>(n);
+      o.port = n;
       port_given = true;
     } else {
       error = "option inconnue : " + std::string(a);
@@ -85,7 +81,7 @@ std::string NewMarker() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
-  return "autotest-" + std::to_string(ms) + "-" + std::to_string(::getpid());
+  return "autotest-" + std::to_string(ms) + "-" + std::to_string(veldra::platform::ProcessId());
 }
 
 int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock::time_point started) {

@@ -1,5 +1,7 @@
 #include "main/self_test.h"
 
+#include <ostream>
+
 namespace veldra {
 
 std::string_view SelfTestProbeScript() {
@@ -121,6 +123,71 @@ SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker) {
   }
   v.ok = true;
   return v;
+}
+
+SelfTestSequence::SelfTestSequence(std::string marker, int timeout_seconds, std::ostream& out, std::ostream& err)
+    : marker_(std::move(marker)), timeout_seconds_(timeout_seconds), out_(out), err_(err) {}
+
+SelfTestSequence::Next SelfTestSequence::PageLoaded() {
+  if (done_ || loaded_) return Next::kNothing;
+  loaded_ = true;
+  stage_ = "montage du front end";
+  return Next::kStartPolling;
+}
+
+SelfTestSequence::Next SelfTestSequence::PollTick() {
+  if (done_ || checking_ || mounted_) return Next::kNothing;
+  checking_ = true;
+  return Next::kCheckMounted;
+}
+
+SelfTestSequence::Next SelfTestSequence::MountedChecked(bool mounted, std::chrono::milliseconds since_start) {
+  checking_ = false;
+  if (!mounted || mounted_ || done_) return Next::kNothing;
+  mounted_ = true;
+  stage_ = "sonde dans la page";
+  out_ << "front end monté en " << since_start.count() << " ms\n";
+  out_.flush();
+  return Next::kRunProbe;
+}
+
+SelfTestSequence::Next SelfTestSequence::ProbeAnswered(std::string_view report_json) {
+  if (done_) return Next::kNothing;
+  const SelfTestVerdict verdict = EvaluateSelfTest(Json::parse(report_json, nullptr, false), marker_);
+  for (const auto& line : verdict.lines) out_ << line << "\n";
+  return Finish(verdict.ok, verdict.reason);
+}
+
+SelfTestSequence::Next SelfTestSequence::ProbeFailed(std::string_view why) {
+  return Finish(false, "la sonde a échoué dans la page : " + std::string(why));
+}
+
+SelfTestSequence::Next SelfTestSequence::LoadFailed(std::string_view uri, std::string_view why) {
+  return Finish(false, "chargement impossible de " + std::string(uri) + " : " + std::string(why));
+}
+
+SelfTestSequence::Next SelfTestSequence::WebProcessEnded(bool out_of_memory) {
+  return Finish(false, std::string("processus web terminé : ") + (out_of_memory ? "mémoire dépassée" : "arrêt anormal"));
+}
+
+SelfTestSequence::Next SelfTestSequence::WindowClosed() { return Finish(false, "fenêtre fermée avant la fin"); }
+
+SelfTestSequence::Next SelfTestSequence::TimedOut() {
+  return Finish(false, "délai de " + std::to_string(timeout_seconds_) + " s dépassé (étape : " + stage_ + ")");
+}
+
+SelfTestSequence::Next SelfTestSequence::Finish(bool ok, const std::string& reason) {
+  if (done_) return Next::kNothing;
+  done_ = true;
+  exit_code_ = ok ? 0 : 1;
+  if (ok) {
+    out_ << "auto-test réussi\n";
+  } else {
+    err_ << "auto-test échoué : " << reason << "\n";
+  }
+  out_.flush();
+  err_.flush();
+  return Next::kFinish;
 }
 
 }  // namespace veldra

@@ -1,11 +1,13 @@
 #pragma once
 // The window's self-check: a script run in the mounted page, and the
 // verdict on what it reports. Platform-free; the window runs the script.
+#include <chrono>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "main/command.h"
+#include "common/json.h"
 
 namespace veldra {
 
@@ -24,5 +26,49 @@ struct SelfTestVerdict {
 
 // Judges the probe's report. `marker` is the value the probe was given.
 SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker);
+
+// The order of the self-check, fed with what the window backend sees. Each
+// event returns what the backend does next; the report goes to `out` (facts
+// and success) and `err` (the failure), once.
+class SelfTestSequence {
+ public:
+  enum class Next {
+    kNothing,
+    kStartPolling,  // check every few ms whether the front end has mounted
+    kCheckMounted,  // run SelfTestMountedScript() once
+    kRunProbe,      // stop polling, run SelfTestProbeScript() with marker()
+    kFinish,        // stop every timer and leave the event loop with exit_code()
+  };
+
+  SelfTestSequence(std::string marker, int timeout_seconds, std::ostream& out, std::ostream& err);
+
+  Next PageLoaded();
+  Next PollTick();
+  Next MountedChecked(bool mounted, std::chrono::milliseconds since_start);
+  Next ProbeAnswered(std::string_view report_json);
+  Next ProbeFailed(std::string_view why);
+  Next LoadFailed(std::string_view uri, std::string_view why);
+  Next WebProcessEnded(bool out_of_memory);
+  Next WindowClosed();
+  Next TimedOut();
+
+  const std::string& marker() const { return marker_; }
+  bool done() const { return done_; }
+  int exit_code() const { return exit_code_; }
+
+ private:
+  Next Finish(bool ok, const std::string& reason);
+
+  std::string marker_;
+  int timeout_seconds_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const char* stage_ = "chargement de la page";
+  bool loaded_ = false;
+  bool checking_ = false;
+  bool mounted_ = false;
+  bool done_ = false;
+  int exit_code_ = 1;
+};
 
 }  // namespace veldra

@@ -3,11 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "main/version.h"
+
 namespace veldra::settings {
 
 inline constexpr std::string_view kAppId = "com.veldra.ondivo";
 inline constexpr std::string_view kProductName = "VELDRA Ondivo";
-inline constexpr std::string_view kVersion = "1.0.1";
+inline constexpr std::string_view kVersion = VELDRA_VERSION;  // from web/package.json
 
 inline constexpr std::string_view kWindowTitle = "VELDRA Ondivo";
 inline constexpr int kWindowWidth = 1200;

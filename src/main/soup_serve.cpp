@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/asset_request.h"
-#include "main/asset_store.h"
+#include "assets/asset_request.h"
+#include "assets/asset_store.h"
 #include "main/serve.h"
 #include "main/settings.h"
 

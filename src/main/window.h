@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/command.h"
+#include "commands/command.h"
 
 namespace veldra {
 

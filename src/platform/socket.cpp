@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/errors.h"
+
 namespace veldra::platform {
 
 static_assert(sizeof(PollEntry) == sizeof(pollfd));
@@ -21,13 +23,6 @@ static_assert(offsetof(PollEntry, revents) == offsetof(pollfd, revents));
 const short kPollIn = POLLIN;
 const short kPollOut = POLLOUT;
 const short kPollErr = POLLERR | POLLHUP | POLLNVAL;
-
-std::string SystemErrorText(int err) {
-  char buf[256];
-  // GNU strerror_r may return a static text instead of filling buf.
-  const char* text = strerror_r(err, buf, sizeof buf);
-  return text ? std::string(text) : std::string("erreur ") + std::to_string(err);
-}
 
 Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
@@ -58,69 +53,69 @@ static sockaddr_in Ipv4(std::uint32_t host_order_addr, std::uint16_t port) {
   return a;
 }
 
-Socket OpenTcpListener(std::uint16_t port, int* err) {
+Socket OpenTcpListener(std::uint16_t port, IoError* err) {
   Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!s.valid()) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return Socket();
   }
   // Lets a restarted server take its port back while old connections linger
   // in TIME_WAIT; on Linux it never lets two listeners share a port.
   int one = 1;
   if (::setsockopt(s.fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return Socket();
   }
   sockaddr_in a = Ipv4(INADDR_ANY, port);
   if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return Socket();
   }
   if (::listen(s.fd(), SOMAXCONN) != 0) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return Socket();
   }
-  *err = 0;
+  *err = {};
   return s;
 }
 
-std::optional<std::uint16_t> LocalPort(const Socket& s, int* err) {
+std::optional<std::uint16_t> LocalPort(const Socket& s, IoError* err) {
   sockaddr_in a{};
   socklen_t len = sizeof a;
   if (::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return std::nullopt;
   }
   if (a.sin_family != AF_INET) {
-    *err = EAFNOSUPPORT;
+    *err = ErrorOf(EAFNOSUPPORT);
     return std::nullopt;
   }
   return ntohs(a.sin_port);
 }
 
-bool SetNonBlocking(const Socket& s, bool on, int* err) {
+bool SetNonBlocking(const Socket& s, bool on, IoError* err) {
   int flags = ::fcntl(s.fd(), F_GETFL, 0);
   if (flags < 0) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return false;
   }
   flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
   if (::fcntl(s.fd(), F_SETFL, flags) != 0) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return false;
   }
   return true;
 }
 
-Socket AcceptConnection(const Socket& listener, int* err) {
+Socket AcceptConnection(const Socket& listener, IoStatus* status) {
   for (;;) {
     int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
-      *err = 0;
+      *status = IoStatus::kOk;
       return Socket(fd);
     }
     if (errno == EINTR) continue;
-    *err = (errno == EWOULDBLOCK) ? EAGAIN : errno;
+    *status = StatusOfErrno(errno);
     return Socket();
   }
 }
@@ -128,9 +123,11 @@ Socket AcceptConnection(const Socket& listener, int* err) {
 IoResult ReceiveSome(const Socket& s, char* buf, std::size_t len) {
   for (;;) {
     ssize_t n = ::recv(s.fd(), buf, len, 0);
-    if (n >= 0) return {static_cast<long>(n), 0};
+    if (n > 0) return {static_cast<std::size_t>(n), IoStatus::kOk};
+    if (n == 0) return {0, len == 0 ? IoStatus::kOk : IoStatus::kClosed};
     if (errno == EINTR) continue;
-    return {-1, errno == EWOULDBLOCK ? EAGAIN : errno};
+    IoStatus status = StatusOfErrno(errno);
+    return {0, status == IoStatus::kOk ? IoStatus::kFailed : status};
   }
 }
 
@@ -138,9 +135,10 @@ IoResult SendSome(const Socket& s, const char* buf, std::size_t len) {
   for (;;) {
     // MSG_NOSIGNAL: a peer that went away must not raise SIGPIPE.
     ssize_t n = ::send(s.fd(), buf, len, MSG_NOSIGNAL);
-    if (n >= 0) return {static_cast<long>(n), 0};
+    if (n >= 0) return {static_cast<std::size_t>(n), IoStatus::kOk};
     if (errno == EINTR) continue;
-    return {-1, errno == EWOULDBLOCK ? EAGAIN : errno};
+    IoStatus status = StatusOfErrno(errno);
+    return {0, status == IoStatus::kOk ? IoStatus::kFailed : status};
   }
 }
 
@@ -173,27 +171,27 @@ std::optional<std::string> LocalAddressTowards(const std::string& host, std::uin
   return std::string(text);
 }
 
-Socket ConnectLoopback(std::uint16_t port, int* err) {
+Socket ConnectLoopback(std::uint16_t port, IoError* err) {
   Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!s.valid()) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return Socket();
   }
   sockaddr_in a = Ipv4(INADDR_LOOPBACK, port);
   for (;;) {
     if (::connect(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) break;
     if (errno == EINTR) continue;
-    *err = errno;
+    *err = ErrorOf(errno);
     return Socket();
   }
-  *err = 0;
+  *err = {};
   return s;
 }
 
-std::optional<WakePipe> OpenWakePipe(int* err) {
+std::optional<WakePipe> OpenWakePipe(IoError* err) {
   int fds[2];
   if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    *err = errno;
+    *err = ErrorOf(errno);
     return std::nullopt;
   }
   WakePipe p;

@@ -1,16 +1,16 @@
 #pragma once
 // Thin, checked wrappers over the system's TCP/UDP sockets. Every call
-// reports its failure as an errno value; nothing here throws.
+// reports its failure as an IoStatus (with the system's text where a
+// message is shown); nothing here throws.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace veldra::platform {
+#include "platform/io_status.h"
 
-// The system's text for an error number.
-std::string SystemErrorText(int err);
+namespace veldra::platform {
 
 // Owns one descriptor; closes it on destruction.
 class Socket {
@@ -34,22 +34,22 @@ class Socket {
 
 // TCP listener on all IPv4 interfaces. Port 0 lets the system choose.
 // On failure returns an invalid socket and sets *err.
-Socket OpenTcpListener(std::uint16_t port, int* err);
+Socket OpenTcpListener(std::uint16_t port, IoError* err);
 
 // The port a bound socket really listens on.
-std::optional<std::uint16_t> LocalPort(const Socket& s, int* err);
+std::optional<std::uint16_t> LocalPort(const Socket& s, IoError* err);
 
-bool SetNonBlocking(const Socket& s, bool on, int* err);
+bool SetNonBlocking(const Socket& s, bool on, IoError* err);
 
-// Non-blocking accept; invalid socket with *err (EAGAIN when none pending).
-// The accepted socket is non-blocking.
-Socket AcceptConnection(const Socket& listener, int* err);
+// Non-blocking accept; invalid socket with *status (kWouldBlock when none is
+// pending). The accepted socket is non-blocking.
+Socket AcceptConnection(const Socket& listener, IoStatus* status);
 
-// Result of one non-blocking read or write: bytes moved, 0 with err 0 for an
-// orderly close on read, or -1 with err (EAGAIN when it would block).
+// Result of one non-blocking read or write: n bytes moved with kOk, kClosed
+// for an orderly close on read, kWouldBlock, or another failure.
 struct IoResult {
-  long n = 0;
-  int err = 0;
+  std::size_t n = 0;
+  IoStatus status = IoStatus::kOk;
 };
 IoResult ReceiveSome(const Socket& s, char* buf, std::size_t len);
 IoResult SendSome(const Socket& s, const char* buf, std::size_t len);
@@ -63,7 +63,7 @@ void DiscardPending(const Socket& s);
 std::optional<std::string> LocalAddressTowards(const std::string& host, std::uint16_t port);
 
 // Blocking TCP connection to 127.0.0.1:port (tests and benches).
-Socket ConnectLoopback(std::uint16_t port, int* err);
+Socket ConnectLoopback(std::uint16_t port, IoError* err);
 
 // A pair of connected descriptors used to wake a poll() loop from another
 // thread. Both ends are non-blocking.
@@ -71,7 +71,7 @@ struct WakePipe {
   Socket read_end;
   Socket write_end;
 };
-std::optional<WakePipe> OpenWakePipe(int* err);
+std::optional<WakePipe> OpenWakePipe(IoError* err);
 void Wake(const WakePipe& p);
 void DrainWake(const WakePipe& p);
 

@@ -9,7 +9,7 @@ namespace veldra::wifi {
 
 namespace {
 
-Response JsonResponse(int status, const Json& body) { return {status, kJsonType, Dump(body)}; }
+Response JsonResponse(int status, const Json& body) { return {status, kJsonType, DumpJson(body)}; }
 
 Response Refuse(int status, const char* message) {
   Json body = Json::object();
@@ -29,7 +29,7 @@ Json PublicAccount(Json account) {
 
 bool HasPassword(const Json& account) { return !TextOf(account, "mot_de_passe_hash_hex").empty(); }
 
-void Save(ApiContext& ctx) { SaveStateFile(ctx.st, ctx.data_root); }
+void Save(ApiContext& ctx) { SaveStateFile(ctx.st, ctx.data_root, ctx.report_error); }
 
 // Queues an applied mutation for the owner's pull, bumps the revision and
 // saves; answers {"ok": true[, "record"], "revision"}.
@@ -198,9 +198,9 @@ Response Snapshot(ApiContext& ctx, const Request& req) {
   if (check.status != 200) return Refuse(check.status, check.message.c_str());
   auto& cache = ctx.st.text_cache;
   if (cache.epoch != ctx.st.content_epoch) {
-    cache.structure = Dump(ctx.st.structure);
-    cache.tables = Dump(ctx.st.tables);
-    cache.tombstones = Dump(ctx.st.tombstones);
+    cache.structure = DumpJson(ctx.st.structure);
+    cache.tables = DumpJson(ctx.st.tables);
+    cache.tombstones = DumpJson(ctx.st.tombstones);
     cache.epoch = ctx.st.content_epoch;
   }
   // Assembled by hand so the (large) tables are not copied into a new value.
@@ -211,7 +211,7 @@ Response Snapshot(ApiContext& ctx, const Request& req) {
   body += ",\"structure\":";
   body += cache.structure;
   body += ",\"compte\":";
-  body += Dump(PublicAccount(check.account));
+  body += DumpJson(PublicAccount(check.account));
   body += ",\"tables\":";
   body += cache.tables;
   body += ",\"tombstones\":";

@@ -9,6 +9,7 @@
 
 #include "wifi/http.h"
 #include "wifi/state.h"
+#include "wifi/state_file.h"
 
 namespace veldra::wifi {
 
@@ -21,6 +22,7 @@ struct ApiContext {
   WifiState& st;
   std::int64_t now;  // ms since 1970-01-01 UTC
   const std::optional<std::filesystem::path>& data_root;
+  ErrorReport report_error = nullptr;  // standard error when empty
 };
 
 // Whether the route reads a JSON body (parsed by the caller before it takes

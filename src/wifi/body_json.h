@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "main/command.h"
+#include "common/json.h"
 
 namespace veldra::wifi {
 

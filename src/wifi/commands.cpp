@@ -3,7 +3,6 @@
 #include "wifi/api.h"
 #include "wifi/server.h"
 #include "wifi/state_file.h"
-#include "wifi/values.h"
 
 namespace veldra::wifi {
 
@@ -23,7 +22,7 @@ std::uint16_t PortArg(const Json& args) {
 
 void AddWifiCommands(CommandTable& table, WifiRuntime& rt) {
   table["demarrer_serveur_wifi"] = [&rt](const Json& args) -> Json {
-    return Dump(StartServer(rt, PortArg(args), TextArg(args, "snapshotJson")));
+    return DumpJson(StartServer(rt, PortArg(args), TextArg(args, "snapshotJson")));
   };
 
   table["arreter_serveur_wifi"] = [&rt](const Json&) -> Json {
@@ -31,7 +30,7 @@ void AddWifiCommands(CommandTable& table, WifiRuntime& rt) {
     return nullptr;
   };
 
-  table["etat_serveur_wifi"] = [&rt](const Json&) -> Json { return Dump(ServerStatus(rt)); };
+  table["etat_serveur_wifi"] = [&rt](const Json&) -> Json { return DumpJson(ServerStatus(rt)); };
 
   table["maj_snapshot_wifi"] = [&rt](const Json& args) -> Json {
     Json snapshot;
@@ -45,18 +44,18 @@ void AddWifiCommands(CommandTable& table, WifiRuntime& rt) {
     Json result = Json::object();
     result["ok"] = true;
     result["revision"] = rt.state.revision;
-    return Dump(result);
+    return DumpJson(result);
   };
 
   table["tirer_mutations_wifi"] = [&rt](const Json&) -> Json {
     std::lock_guard<std::mutex> hold(rt.lock);
-    return Dump(TakePullReport(rt.state, rt.config.now_ms()));
+    return DumpJson(TakePullReport(rt.state, rt.config.now_ms()));
   };
 
   table["revoquer_session_wifi"] = [&rt](const Json& args) -> Json {
     std::lock_guard<std::mutex> hold(rt.lock);
     RevokeToken(rt.state, TextArg(args, "token"));
-    SaveStateFile(rt.state, rt.config.data_root);
+    SaveStateFile(rt.state, rt.config.data_root, rt.config.report_error);
     return nullptr;
   };
 }

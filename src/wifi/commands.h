@@ -1,5 +1,5 @@
 #pragma once
-#include "main/command.h"
+#include "commands/command.h"
 #include "wifi/runtime.h"
 
 namespace veldra::wifi {

@@ -1,7 +1,6 @@
 #include "wifi/connections.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -111,8 +110,8 @@ class Server {
 
   void AcceptPending() {
     for (int i = 0; i < 64; ++i) {
-      int err = 0;
-      Socket s = platform::AcceptConnection(listener_, &err);
+      platform::IoStatus status = platform::IoStatus::kOk;
+      Socket s = platform::AcceptConnection(listener_, &status);
       if (s.valid()) {
         if (OpenCount() >= max_conns_ && !EvictOldestWaiting()) continue;  // s closes
         auto c = std::make_unique<Conn>();
@@ -121,9 +120,9 @@ class Server {
         conns_.push_back(std::move(c));
         continue;
       }
-      if (err == EAGAIN) return;
-      if (err == ECONNABORTED || err == EPROTO) continue;
-      if ((err == EMFILE || err == ENFILE) && EvictOldestWaiting()) return;
+      if (status == platform::IoStatus::kWouldBlock) return;
+      if (status == platform::IoStatus::kPeerGone) continue;
+      if (status == platform::IoStatus::kNoDescriptors && EvictOldestWaiting()) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
       return;
     }
@@ -144,8 +143,8 @@ class Server {
         want = std::min(want, c.head.content_length - (c.in.size() - c.head_end));
       }
       platform::IoResult r = platform::ReceiveSome(c.sock, buf, want);
-      if (r.n < 0 && r.err == EAGAIN) return;
-      if (r.n <= 0) {
+      if (r.status == platform::IoStatus::kWouldBlock) return;
+      if (r.status != platform::IoStatus::kOk || r.n == 0) {
         // Closed or failed: a head is lost, a body is taken as it is.
         if (c.phase == Phase::kHead) {
           c.sock.Close();
@@ -156,7 +155,7 @@ class Server {
       }
       c.last_io = SteadyClock::now();
       std::size_t before = c.in.size();
-      c.in.append(buf, static_cast<std::size_t>(r.n));
+      c.in.append(buf, r.n);
       if (c.phase == Phase::kHead) {
         std::size_t end = FindHeadEnd(c.in, before >= 3 ? before - 3 : 0);
         if (end == std::string::npos) {
@@ -184,12 +183,12 @@ class Server {
   void WriteSome(Conn& c) {
     while (c.out_done < c.out.size()) {
       platform::IoResult r = platform::SendSome(c.sock, c.out.data() + c.out_done, c.out.size() - c.out_done);
-      if (r.n < 0 && r.err == EAGAIN) return;
-      if (r.n <= 0) {
+      if (r.status == platform::IoStatus::kWouldBlock) return;
+      if (r.status != platform::IoStatus::kOk || r.n == 0) {
         c.sock.Close();
         return;
       }
-      c.out_done += static_cast<std::size_t>(r.n);
+      c.out_done += r.n;
       c.last_io = SteadyClock::now();
     }
     platform::DiscardPending(c.sock);

@@ -1,5 +1,6 @@
 #include "wifi/http.h"
 
+#include "common/utf8.h"
 #include "wifi/values.h"
 
 namespace veldra::wifi {
@@ -85,7 +86,7 @@ std::string PercentDecode(std::string_view s) {
       raw.push_back(c);
     }
   }
-  return ValidUtf8(raw);
+  return ToValidUtf8(raw);
 }
 
 Request MakeRequest(RequestHead head, std::string_view body_bytes) {

@@ -1,42 +1,10 @@
 #include "wifi/pages.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "common/media_types.h"
+#include "common/utf8.h"
 #include "platform/read_file.h"
-#include "wifi/values.h"
 
 namespace veldra::wifi {
-
-std::string MediaTypeForPath(std::string_view path) {
-  struct Entry {
-    std::string_view ending;
-    const char* type;
-  };
-  static constexpr Entry kTypes[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".js", "application/javascript; charset=utf-8"},
-      {".mjs", "application/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},
-      {".json", "application/json; charset=utf-8"},
-      {".woff2", "font/woff2"},
-      {".ico", "image/x-icon"},
-  };
-  std::string lower = AsciiLower(path);
-  if (lower.size() >= 3) {
-    for (const auto& e : kTypes) {
-      if (lower.size() >= e.ending.size() && lower.ends_with(e.ending)) return e.type;
-    }
-  }
-  return "application/octet-stream";
-}
 
 std::optional<AssetData> FindFrontEndAsset(std::string_view path, const AssetSources& src) {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -50,11 +18,11 @@ std::optional<AssetData> FindFrontEndAsset(std::string_view path, const AssetSou
   if (src.folder.empty() || path.empty()) return std::nullopt;
   auto bytes = platform::ReadRegularFile(src.folder / std::string(path));
   if (!bytes) return std::nullopt;
-  return AssetData{std::move(*bytes), MediaTypeForPath(path)};
+  return AssetData{std::move(*bytes), std::string(MediaTypeForPath(path))};
 }
 
 std::string MarkPage(std::string_view html) {
-  std::string text = ValidUtf8(html);
+  std::string text = ToValidUtf8(html);
   // Only the first closing head tag: the same text inside an inline script
   // further down is content, not markup.
   std::size_t at = text.find("</head>");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/asset_store.h"
+#include "assets/asset_store.h"
 #include "wifi/http.h"
 
 namespace veldra::wifi {
@@ -20,9 +20,6 @@ struct AssetSources {
   AssetLookup embedded;          // may be empty
   std::filesystem::path folder;  // fallback folder on disk; empty for none
 };
-
-// Media type from the end of the path, for files read from disk.
-std::string MediaTypeForPath(std::string_view path);
 
 // The asset at a request path ("/assets/x.js"); nothing for missing ones and
 // for paths that try to climb out.

@@ -9,7 +9,7 @@ Response HandleRequest(WifiRuntime& rt, const Request& req) {
   if (auto route = FindApiRoute(req.method, req.path)) {
     Json body = RouteReadsBody(*route) ? ParseBody(req.body) : Json::object();
     std::lock_guard<std::mutex> hold(rt.lock);
-    ApiContext ctx{rt.state, rt.config.now_ms(), rt.config.data_root};
+    ApiContext ctx{rt.state, rt.config.now_ms(), rt.config.data_root, rt.config.report_error};
     return HandleApi(ctx, *route, req, std::move(body));
   }
   if (req.method == "GET" || req.method == "HEAD") return ServeFrontEnd(req.path, rt.config.assets);

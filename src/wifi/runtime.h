@@ -13,6 +13,7 @@
 
 #include "wifi/pages.h"
 #include "wifi/state.h"
+#include "wifi/state_file.h"
 
 namespace veldra::wifi {
 
@@ -27,6 +28,7 @@ struct LanProbe {
 struct WifiConfig {
   std::function<std::int64_t()> now_ms;            // wall clock, ms since 1970 UTC
   std::optional<std::filesystem::path> data_root;  // holds VELDRA/<package>/wifi_state.json
+  ErrorReport report_error;                        // failed saves; standard error when empty
   AssetSources assets;
   std::vector<LanProbe> lan_probes;  // tried in order to find the announced address
   int io_timeout_ms = 5000;          // silence allowed while reading or writing

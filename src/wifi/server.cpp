@@ -17,8 +17,8 @@ namespace {
 
 using platform::Socket;
 
-[[noreturn]] void Fail(const char* prefix, int err) {
-  throw CommandError(std::string(prefix) + platform::SystemErrorText(err));
+[[noreturn]] void Fail(const char* prefix, const platform::IoError& err) {
+  throw CommandError(std::string(prefix) + err.text);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ Json StartServer(WifiRuntime& rt, std::uint16_t port, const std::string& snapsho
 
   const std::uint32_t first = port == 0 ? 47820 : port;
   const std::uint32_t bound = std::min<std::uint32_t>(first + 10, 65535);
-  int err = 0;
+  platform::IoError err;
   Socket listener;
   for (std::uint32_t p = first; p < bound && !listener.valid(); ++p) {
     listener = platform::OpenTcpListener(static_cast<std::uint16_t>(p), &err);

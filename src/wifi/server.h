@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/command.h"
+#include "commands/command.h"
 #include "wifi/runtime.h"
 
 namespace veldra::wifi {

@@ -1,5 +1,6 @@
 #include "wifi/state.h"
 
+#include "common/utf8.h"
 #include "wifi/values.h"
 
 namespace veldra::wifi {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/command.h"
+#include "common/json.h"
 
 namespace veldra::wifi {
 

@@ -7,8 +7,8 @@
 #include <regex>
 
 #include "host_test_support.h"
-#include "main/asset_request.h"
-#include "main/asset_store.h"
+#include "assets/asset_request.h"
+#include "assets/asset_store.h"
 
 namespace veldra {
 namespace {

@@ -1,8 +1,8 @@
 // libFuzzer target: raw bytes as they arrive on a Wi-Fi server connection.
-// Head search and parsing, body cut, path decoding, then the route (against
-// a small working copy with one live session) or the front-end serving, and
-// the response bytes. Aborts when an answer breaks the framing or a JSON
-// answer is not JSON.
+// Head search and parsing, body cut, path decoding, then the server's own
+// request handler (routes against a small working copy with one live
+// session, front-end serving, 405), and the response bytes. Aborts when an
+// answer breaks the framing or a JSON answer is not JSON.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,13 +11,14 @@
 #include "wifi/api.h"
 #include "wifi/body_json.h"
 #include "wifi/http.h"
-#include "wifi/pages.h"
+#include "wifi/router.h"
+#include "wifi/runtime.h"
 #include "wifi/state.h"
-#include "wifi/values.h"
 
 namespace {
 
 using namespace veldra::wifi;
+using veldra::DumpJson;
 using veldra::Json;
 
 constexpr std::int64_t kNow = 1'780'000'000'000;
@@ -42,17 +43,21 @@ const WifiState& Template() {
   return st;
 }
 
-const AssetSources& Assets() {
-  static const AssetSources src = [] {
-    AssetSources a;
-    a.embedded = [](std::string_view path) -> std::optional<veldra::AssetData> {
+// One runtime for the whole run (never started: the handler needs none of
+// its sockets), reset to the template before every input.
+WifiRuntime& Runtime() {
+  static WifiRuntime* rt = [] {
+    WifiConfig c;
+    c.now_ms = [] { return kNow; };
+    c.report_error = [](const std::string&) {};
+    c.assets.embedded = [](std::string_view path) -> std::optional<veldra::AssetData> {
       if (path == "index.html") return veldra::AssetData{"<html><head></head><body></body></html>", "text/html"};
-      if (path == "a/b.js") return veldra::AssetData{"x", "application/javascript; charset=utf-8"};
+      if (path == "a/b.js") return veldra::AssetData{"x", "text/javascript; charset=utf-8"};
       return std::nullopt;
     };
-    return a;
+    return new WifiRuntime(std::move(c));
   }();
-  return src;
+  return *rt;
 }
 
 void Check(bool ok) {
@@ -75,26 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and takes every body the library takes within the depth limit.
   std::optional<Json> mine = ParseJsonLinear(req.body, kMaxBodyDepth);
   Json theirs = Json::parse(req.body, nullptr, false);
-  if (mine) Check(!theirs.is_discarded() && Dump(*mine) == Dump(theirs));
+  if (mine) Check(!theirs.is_discarded() && DumpJson(*mine) == DumpJson(theirs));
   if (theirs.is_discarded()) Check(!mine);
 
-  Response response;
-  if (req.method == "OPTIONS") {
-    response = {204, kTextType, ""};
-  } else if (auto route = FindApiRoute(req.method, req.path)) {
-    WifiState st = Template();
-    const std::optional<std::filesystem::path> no_file;
-    ApiContext ctx{st, kNow, no_file};
-    response = HandleApi(ctx, *route, req);
+  WifiRuntime& rt = Runtime();
+  {
+    std::lock_guard<std::mutex> hold(rt.lock);
+    rt.state = Template();
+  }
+  Response response = HandleRequest(rt, req);
+  if (req.method != "OPTIONS" && FindApiRoute(req.method, req.path)) {
     Check(response.content_type == kJsonType);
     Check(!Json::parse(response.body, nullptr, false).is_discarded());
     // Whatever the request did, the state still serialises and its pull
     // report is JSON.
-    Check(!Json::parse(Dump(TakePullReport(st, kNow)), nullptr, false).is_discarded());
-  } else if (req.method == "GET" || req.method == "HEAD") {
-    response = ServeFrontEnd(req.path, Assets());
-  } else {
-    response = {405, kTextType, "Method Not Allowed"};
+    std::lock_guard<std::mutex> hold(rt.lock);
+    Check(!Json::parse(DumpJson(TakePullReport(rt.state, kNow)), nullptr, false).is_discarded());
   }
 
   std::string wire = SerializeResponse(response);

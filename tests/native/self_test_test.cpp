@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
+#include "main/navigation.h"
 #include "main/self_test.h"
 
 namespace veldra {
@@ -53,6 +57,111 @@ TEST(SelfTestVerdict, PassesOnlyWhenEveryCheckHolds) {
     EXPECT_EQ(v.reason.rfind(f.reason_start, 0), 0u) << f.key << ": " << v.reason;
   }
   EXPECT_FALSE(EvaluateSelfTest(Json("not an object"), "m").ok);
+}
+
+using Next = SelfTestSequence::Next;
+
+struct Sequence {
+  std::ostringstream out, err;
+  SelfTestSequence run{"autotest-2", 20, out, err};
+};
+
+TEST(SelfTestSequence, LoadPollMountProbeFinish) {
+  Sequence s;
+  EXPECT_EQ(s.run.PollTick(), Next::kCheckMounted) << "polling is harmless before the load too";
+  EXPECT_EQ(s.run.MountedChecked(false, std::chrono::milliseconds(5)), Next::kNothing);
+  EXPECT_EQ(s.run.PageLoaded(), Next::kStartPolling);
+  EXPECT_EQ(s.run.PageLoaded(), Next::kNothing) << "a second load event starts nothing";
+  EXPECT_EQ(s.run.PollTick(), Next::kCheckMounted);
+  EXPECT_EQ(s.run.PollTick(), Next::kNothing) << "one check at a time";
+  EXPECT_EQ(s.run.MountedChecked(false, std::chrono::milliseconds(30)), Next::kNothing);
+  EXPECT_EQ(s.run.PollTick(), Next::kCheckMounted);
+  EXPECT_EQ(s.run.MountedChecked(true, std::chrono::milliseconds(1234)), Next::kRunProbe);
+  EXPECT_EQ(s.run.PollTick(), Next::kNothing) << "mounted: no more checks";
+  EXPECT_EQ(s.run.MountedChecked(true, std::chrono::milliseconds(1300)), Next::kNothing) << "probe runs once";
+  EXPECT_EQ(s.run.ProbeAnswered(GoodReport().dump()), Next::kFinish);
+  EXPECT_TRUE(s.run.done());
+  EXPECT_EQ(s.run.exit_code(), 0);
+  const std::string out = s.out.str();
+  EXPECT_EQ(out.rfind("front end monté en 1234 ms\n", 0), 0u) << out;
+  EXPECT_NE(out.find("marqueur écrit : autotest-2\n"), std::string::npos) << out;
+  EXPECT_TRUE(out.ends_with("auto-test réussi\n")) << out;
+  EXPECT_EQ(s.err.str(), "");
+  // Late events after the end change nothing and print nothing.
+  EXPECT_EQ(s.run.TimedOut(), Next::kNothing);
+  EXPECT_EQ(s.run.WindowClosed(), Next::kNothing);
+  EXPECT_EQ(s.run.exit_code(), 0);
+  EXPECT_EQ(s.err.str(), "");
+}
+
+TEST(SelfTestSequence, FailuresEndItOnceWithTheirReason) {
+  const struct {
+    const char* name;
+    std::function<Next(SelfTestSequence&)> steps;
+    const char* reason;
+  } cases[] = {
+      {"timeout before the load", [](SelfTestSequence& r) { return r.TimedOut(); },
+       "délai de 20 s dépassé (étape : chargement de la page)"},
+      {"timeout while mounting",
+       [](SelfTestSequence& r) {
+         r.PageLoaded();
+         return r.TimedOut();
+       },
+       "délai de 20 s dépassé (étape : montage du front end)"},
+      {"timeout in the probe",
+       [](SelfTestSequence& r) {
+         r.PageLoaded();
+         r.PollTick();
+         r.MountedChecked(true, std::chrono::milliseconds(1));
+         return r.TimedOut();
+       },
+       "délai de 20 s dépassé (étape : sonde dans la page)"},
+      {"probe rejected", [](SelfTestSequence& r) { return r.ProbeFailed("SyntaxError"); },
+       "la sonde a échoué dans la page : SyntaxError"},
+      {"report not JSON", [](SelfTestSequence& r) { return r.ProbeAnswered("undefined"); }, "rapport illisible"},
+      {"page not found", [](SelfTestSequence& r) { return r.LoadFailed("veldra://app/index.html", "404"); },
+       "chargement impossible de veldra://app/index.html : 404"},
+      {"web process out of memory", [](SelfTestSequence& r) { return r.WebProcessEnded(true); },
+       "processus web terminé : mémoire dépassée"},
+      {"web process crashed", [](SelfTestSequence& r) { return r.WebProcessEnded(false); },
+       "processus web terminé : arrêt anormal"},
+      {"window closed", [](SelfTestSequence& r) { return r.WindowClosed(); }, "fenêtre fermée avant la fin"},
+  };
+  for (const auto& c : cases) {
+    Sequence s;
+    EXPECT_EQ(c.steps(s.run), Next::kFinish) << c.name;
+    EXPECT_EQ(s.run.exit_code(), 1) << c.name;
+    EXPECT_EQ(s.err.str(), std::string("auto-test échoué : ") + c.reason + "\n") << c.name;
+    EXPECT_EQ(s.run.TimedOut(), Next::kNothing) << c.name;
+    EXPECT_EQ(s.run.ProbeAnswered(GoodReport().dump()), Next::kNothing) << c.name;
+    EXPECT_EQ(s.run.exit_code(), 1) << c.name;
+  }
+}
+
+TEST(Navigation, TheWindowShowsTheApplicationOnly) {
+  const struct {
+    NavigationKind kind;
+    const char* uri;
+    NavigationVerdict verdict;
+  } cases[] = {
+      {NavigationKind::kNavigation, "veldra://app/index.html", NavigationVerdict::kAllow},
+      {NavigationKind::kNavigation, "veldra:other", NavigationVerdict::kAllow},
+      {NavigationKind::kNavigation, "about:blank", NavigationVerdict::kAllow},
+      {NavigationKind::kNavigation, "blob:veldra://app/1234", NavigationVerdict::kAllow},
+      {NavigationKind::kNavigation, "data:text/html,<p>", NavigationVerdict::kAllow},
+      {NavigationKind::kNavigation, "https://wa.me/221770000000", NavigationVerdict::kRefuse},
+      {NavigationKind::kNavigation, "http://127.0.0.1:47820/", NavigationVerdict::kRefuse},
+      {NavigationKind::kNavigation, "file:///etc/passwd", NavigationVerdict::kRefuse},
+      {NavigationKind::kNavigation, "VELDRA://app/index.html", NavigationVerdict::kRefuse},
+      {NavigationKind::kNavigation, "veldrax://app/", NavigationVerdict::kRefuse},
+      {NavigationKind::kNavigation, "", NavigationVerdict::kRefuse},
+      {NavigationKind::kNewWindow, "veldra://app/index.html", NavigationVerdict::kRefuse},
+      {NavigationKind::kNewWindow, "about:blank", NavigationVerdict::kRefuse},
+      {NavigationKind::kOther, "https://example.org/", NavigationVerdict::kAllow},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecideNavigation(c.kind, c.uri), c.verdict) << static_cast<int>(c.kind) << " " << c.uri;
+  }
 }
 
 }  // namespace

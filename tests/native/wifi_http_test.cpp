@@ -137,31 +137,10 @@ TEST(WifiValues, TimeText) {
 TEST(WifiValues, Texts) {
   EXPECT_EQ(Trim(" \t a b \r\n"), "a b");
   EXPECT_EQ(AsciiLower("AwA-É"), "awa-É");
-  EXPECT_EQ(FirstChars("ééé", 2), "éé");
-  EXPECT_EQ(FirstChars("ab", 80), "ab");
-  EXPECT_EQ(ValidUtf8("a\xC3(b"), "a\xEF\xBF\xBD(b");
-  EXPECT_EQ(ValidUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
   EXPECT_TRUE(ConstantTimeEquals("abc", "abc"));
   EXPECT_FALSE(ConstantTimeEquals("abc", "abd"));
   EXPECT_FALSE(ConstantTimeEquals("abc", "ab"));
   EXPECT_FALSE(ConstantTimeEquals("", "a"));
-  // Invalid UTF-8 inside a stored text must not stop serialisation.
-  Json v = {{"t", std::string("a\xFF")}};
-  EXPECT_EQ(Dump(v), "{\"t\":\"a\xEF\xBF\xBD\"}");
-}
-
-TEST(WifiValues, TolerantMembers) {
-  Json v = Json::parse(R"({"t":"x","n":5,"neg":-2,"f":1.5,"b":true,"s":"true"})");
-  EXPECT_EQ(TextOf(v, "t"), "x");
-  EXPECT_EQ(TextOf(v, "n"), "");
-  EXPECT_EQ(TextOf(Json::array(), "t"), "");
-  EXPECT_TRUE(IsTrue(v, "b"));
-  EXPECT_FALSE(IsTrue(v, "s"));
-  EXPECT_EQ(NonNegative(Member(v, "n")), 5u);
-  EXPECT_EQ(NonNegative(Member(v, "neg")), std::nullopt);
-  EXPECT_EQ(NonNegative(Member(v, "f")), std::nullopt);
-  EXPECT_EQ(NonNegative(Member(v, "t")), std::nullopt);
-  EXPECT_EQ(NonNegative(Member(v, "absent")), std::nullopt);
 }
 
 }  // namespace

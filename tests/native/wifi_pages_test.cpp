@@ -16,30 +16,6 @@ std::size_t Count(const std::string& text, std::string_view part) {
   return n;
 }
 
-TEST(WifiPages, MediaTypes) {
-  struct Case {
-    const char* path;
-    const char* type;
-  };
-  const Case cases[] = {
-      {"a/index.html", "text/html; charset=utf-8"},
-      {"x.JS", "application/javascript; charset=utf-8"},
-      {"m.mjs", "application/javascript; charset=utf-8"},
-      {"s.css", "text/css; charset=utf-8"},
-      {"i.svg", "image/svg+xml"},
-      {"i.png", "image/png"},
-      {"p.jpg", "image/jpeg"},
-      {"p.JPEG", "image/jpeg"},
-      {"d.json", "application/json; charset=utf-8"},
-      {"f.woff2", "font/woff2"},
-      {"favicon.ico", "image/x-icon"},
-      {"f.woff", "application/octet-stream"},
-      {"README", "application/octet-stream"},
-      {"js", "application/octet-stream"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(MediaTypeForPath(c.path), c.type) << c.path;
-}
-
 TEST(WifiPages, MarkerGoesOnceBeforeTheHeadCloses) {
   const std::string marker(kHostMarker);
   EXPECT_EQ(marker.size(), 44u);
@@ -99,7 +75,7 @@ TEST_F(WifiPagesServing, WhichPathGetsWhat) {
       {"/assets/app.js", 200, "application/javascript; charset=utf-8", "console.log(1)"},
       {"//assets/app.js", 200, "application/javascript; charset=utf-8", "console.log(1)"},
       {"/assets/disque.css", 200, "text/css; charset=utf-8", "body{}"},
-      {"/notes.TXT", 200, "application/octet-stream", "txt"},
+      {"/notes.TXT", 200, "text/plain; charset=utf-8", "txt"},
       {"/assets/inexistant.js", 404, "text/plain", "Not Found"},
       {"/assets/../index.html", 404, "text/plain", "Not Found"},
       {"/../" + disk.path.filename().string() + "-secret.json", 404, "text/plain", "Not Found"},

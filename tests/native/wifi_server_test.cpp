@@ -12,7 +12,7 @@ namespace {
 std::vector<platform::Socket> Occupy(std::uint16_t first, int count) {
   std::vector<platform::Socket> held;
   for (int i = 0; i < count; ++i) {
-    int err = 0;
+    platform::IoError err;
     held.push_back(platform::OpenTcpListener(static_cast<std::uint16_t>(first + i), &err));
     EXPECT_TRUE(held.back().valid()) << "port " << first + i << " busy";
   }
@@ -48,11 +48,11 @@ TEST(WifiServerStart, TriesNoPortAbove65534) {
   // 65530..65534 busy: the next candidate would be 65535, which is never tried.
   std::vector<platform::Socket> held;
   for (int p = 65530; p <= 65534; ++p) {
-    int err = 0;
+    platform::IoError err;
     held.push_back(platform::OpenTcpListener(static_cast<std::uint16_t>(p), &err));
     if (!held.back().valid()) GTEST_SKIP() << "port " << p << " in use on this machine";
   }
-  int err = 0;
+  platform::IoError err;
   platform::Socket probe = platform::OpenTcpListener(65535, &err);
   if (!probe.valid()) GTEST_SKIP() << "port 65535 in use on this machine";
   probe.Close();
@@ -83,7 +83,7 @@ TEST(WifiServerStart, StatusBeforeAndAfterStop) {
   // The listener goes away shortly after the flag is cleared.
   bool refused = false;
   for (int i = 0; i < 200 && !refused; ++i) {
-    int err = 0;
+    platform::IoError err;
     refused = !platform::ConnectLoopback(port, &err).valid();
     if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -168,20 +168,6 @@ TEST(WifiSnapshot, TableNamesAreMatchedWhole) {
   EXPECT_EQ(st.tables[odd], Json::parse(R"([{"id":"a","v":9}])"));
 }
 
-TEST(WifiStateFile, FileNameRule) {
-  struct Case {
-    const char* in;
-    const char* out;
-  };
-  const Case cases[] = {
-      {"com.veldra.ondivo", "com.veldra.ondivo"}, {"rapport 2026/01.pdf", "rapport 2026_01.pdf"},
-      {"...", "com.veldra.app"},                  {"été.csv", "_t_.csv"},
-      {"..a", "a"},                               {"a..b", "com.veldra.app"},
-      {"", "com.veldra.app"},                     {"../../etc", "com.veldra.app"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SanitizeFileName(c.in, "com.veldra.app"), c.out) << c.in;
-}
-
 class WifiStateFileTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -207,7 +193,9 @@ TEST_F(WifiStateFileTest, SaveThenRestoreKeepsOnlyValidSessions) {
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "it holds live tokens";
-  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(file.parent_path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "temporary file left behind";
   Json saved = Json::parse(std::ifstream(file));
   EXPECT_EQ(saved["sessions"].size(), 4u) << "revoked and expired ones are kept until the next start";
   EXPECT_EQ(saved["applied_op_uuids"], (Json{"op-1", "op-2"}));
@@ -278,6 +266,49 @@ TEST_F(WifiStateFileTest, FolderFollowsThePackageIdentifier) {
   st.identifiant_paquet = "../évasion";
   ASSERT_TRUE(SaveStateFile(st, root));
   EXPECT_TRUE(std::filesystem::exists(dir.path / "VELDRA" / "__vasion" / "wifi_state.json"));
+}
+
+// A full disk or a folder that cannot be made must not go unnoticed: the
+// failure is reported, and the next change saves everything it missed. The
+// data folder's parent is a regular file, which stops even root.
+TEST(WifiStateFileFailure, IsReportedAndTheNextChangeSavesAgain) {
+  TempDir dir;
+  const std::filesystem::path blocker = dir.path / "bloque";
+  std::ofstream(blocker) << "a file where a folder should be";
+  auto reports = std::make_shared<std::vector<std::string>>();
+  TestRuntime t([&](WifiConfig& c) {
+    c.data_root = blocker / "donnees";
+    c.report_error = [reports](const std::string& line) { reports->push_back(line); };
+  });
+  std::uint16_t port = t.Start(Json::parse(R"({"identifiant_paquet":"com.veldra.ondivo","comptes":[
+      {"id":"u1","identifiant":"awa","role":"gestionnaire","actif":true,"pin_hash_hex":"p"}]})"));
+  auto login = [&] {
+    return Post(port, "/api/wifi/login", Json{{"identifiant", "awa"}, {"pin_hash_hex", "p"}}).JsonBody()["token"];
+  };
+  const std::string first = login();
+  ASSERT_EQ(first.size(), 64u) << "the server carries on with its memory state";
+  ASSERT_EQ(reports->size(), 1u);
+  const std::string& line = reports->front();
+  EXPECT_EQ(line.rfind("Sauvegarde de l'état Wi-Fi impossible (" + (blocker / "donnees").string(), 0), 0u) << line;
+  EXPECT_NE(line.find("nouvel essai au prochain changement"), std::string::npos) << line;
+
+  std::filesystem::remove(blocker);
+  const std::string second = login();
+  EXPECT_EQ(reports->size(), 1u);
+  Json saved = Json::parse(std::ifstream(blocker / "donnees" / "VELDRA" / "com.veldra.ondivo" / "wifi_state.json"));
+  ASSERT_EQ(saved["sessions"].size(), 2u) << "the session whose save failed is saved with the next change";
+  EXPECT_EQ(saved["sessions"][0]["token"], first);
+  EXPECT_EQ(saved["sessions"][1]["token"], second);
+}
+
+TEST(WifiStateFileFailure, GoesToStandardErrorByDefault) {
+  TempDir dir;
+  std::ofstream(dir.path / "bloque") << "x";
+  WifiState st;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveStateFile(st, dir.path / "bloque"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Sauvegarde de l'état Wi-Fi impossible (", 0), 0u) << err;
 }
 
 // Restarting the application: a new runtime over the same folder keeps the

@@ -43,9 +43,9 @@ inline void SetReceiveTimeout(int fd, int ms) {
 }
 
 inline platform::Socket Connect(std::uint16_t port) {
-  int err = 0;
+  platform::IoError err;
   platform::Socket s = platform::ConnectLoopback(port, &err);
-  EXPECT_TRUE(s.valid()) << platform::SystemErrorText(err);
+  EXPECT_TRUE(s.valid()) << err.text;
   if (s.valid()) SetReceiveTimeout(s.fd(), 20000);
   return s;
 }
@@ -134,7 +134,7 @@ struct TempDir {
 // First of `count` consecutive ports that were free a moment ago.
 inline std::uint16_t FreePortRun(int count) {
   for (int attempt = 0; attempt < 50; ++attempt) {
-    int err = 0;
+    platform::IoError err;
     platform::Socket probe = platform::OpenTcpListener(0, &err);
     auto base = platform::LocalPort(probe, &err);
     if (!base || *base + count > 65535) continue;

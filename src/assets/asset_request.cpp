@@ -1,4 +1,4 @@
-#include "main/asset_request.h"
+#include "assets/asset_request.h"
 
 namespace veldra {
 namespace {

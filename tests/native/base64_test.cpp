@@ -1,48 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "main/base64.h"
-#include "main/file_names.h"
 
 namespace veldra {
 namespace {
-
-TEST(SanitizeFileName, Table) {
-  const struct {
-    const char* name;
-    const char* expected;
-  } cases[] = {
-      {"rapport 2026/01.pdf", "rapport 2026_01.pdf"},
-      {"..", "document-veldra.pdf"},
-      {"...", "document-veldra.pdf"},
-      {"", "document-veldra.pdf"},
-      {"été.csv", "_t_.csv"},                      // one "_" per accented letter, not per byte
-      {"\xE2\x82\xAC-prix.csv", "_-prix.csv"},     // three-byte character
-      {"\xF0\x9F\x90\x9F.txt", "_.txt"},           // four-byte character
-      {".cache.", "cache"},                        // leading and trailing dots go
-      {"...fiche.pdf..", "fiche.pdf"},
-      {"a..b.pdf", "document-veldra.pdf"},         // ".." inside is refused
-      {"../../etc/passwd", "document-veldra.pdf"},
-      {"..\\..\\boot.ini", "document-veldra.pdf"},
-      {"/etc/passwd", "_etc_passwd"},
-      {"Fiche_Vente-01 A.pdf", "Fiche_Vente-01 A.pdf"},
-      {"tab\there", "tab_here"},
-      {"\xFF\xFE.bin", "__.bin"},                  // invalid UTF-8: one "_" per byte
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(SanitizeFileName(c.name, "document-veldra.pdf"), c.expected) << "name: " << c.name;
-  }
-  EXPECT_EQ(SanitizeFileName(std::string("a\0b", 3), "d"), "a_b");
-  EXPECT_EQ(SanitizeFileName("VELDRA Ondivo", "VELDRA"), "VELDRA Ondivo");
-  EXPECT_EQ(SanitizeFileName(".", "VELDRA"), "VELDRA");
-}
-
-TEST(ToValidUtf8, KeepsValidTextAndReplacesTheRest) {
-  EXPECT_EQ(ToValidUtf8("/home/été/Documents"), "/home/été/Documents");
-  EXPECT_EQ(ToValidUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(ToValidUtf8("\xC3"), "\xEF\xBF\xBD");            // cut sequence
-  EXPECT_EQ(ToValidUtf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong "/"
-  EXPECT_EQ(ToValidUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
-}
 
 TEST(DecodeBase64, Table) {
   const struct {

@@ -1,11 +1,11 @@
-#include "main/asset_store.h"
+#include "assets/asset_store.h"
 
 #include <brotli/decode.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "main/asset_table.h"
+#include "assets/asset_table.h"
 
 namespace veldra {
 namespace {

@@ -2,24 +2,18 @@
 // Shared shape of native commands: a command gets its JSON arguments and
 // returns a JSON result, or throws CommandError with the French text the
 // front end shows.
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 
-namespace veldra {
+#include "common/json.h"
 
-using Json = nlohmann::ordered_json;
+namespace veldra {
 
 struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-}  // namespace veldra
-
-#include <functional>
-#include <map>
-
-namespace veldra {
 
 // Name -> handler. The dispatcher matches names exactly.
 using CommandFn = std::function<Json(const Json& args)>;

@@ -1,0 +1,9 @@
+#include "platform/process.h"
+
+#include <unistd.h>
+
+namespace veldra::platform {
+
+std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+}  // namespace veldra::platform
