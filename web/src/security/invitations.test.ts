@@ -25,7 +25,7 @@ describe('invitation code', () => {
   });
 
   test('drawn from crypto.getRandomValues as a 32-bit unsigned integer', () => {
-    const spy = vi.spyOn(globalThis.crypto, 'getRandomValues').mockImplementation(<T extends ArrayBufferView | null>(a: T) => {
+    const spy = vi.spyOn(globalThis.crypto, 'getRandomValues').mockImplementation((a) => {
       (a as unknown as Uint8Array).set([0xff, 0xff, 0x10, 0x6f]); // 4 294 905 967
       return a;
     });
