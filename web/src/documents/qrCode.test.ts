@@ -26,7 +26,7 @@ function decode(svg: string, pixels: number): string {
   const pngFile = join(dir, 'qr.png');
   writeFileSync(svgFile, svg);
   execFileSync('rsvg-convert', ['-w', String(pixels), '-h', String(pixels), '-o', pngFile, svgFile]);
-  const out = execFileSync('zbarimg', ['--quiet', '--raw', '-Sbinary', pngFile]);
+  const out = execFileSync('zbarimg', ['--quiet', '--nodbus', '--raw', '-Sbinary', pngFile]);
   // binary mode: the symbol's bytes as they are, no charset guess, no newline
   return out.toString('utf8');
 }
