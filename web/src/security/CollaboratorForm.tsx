@@ -34,7 +34,7 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
     if (!occupe) soumettre();
   };
   return (
-    <form className="carte" onSubmit={envoyer} noValidate aria-labelledby="eq-creer-titre">
+    <form className="carte equipe-formulaire" onSubmit={envoyer} noValidate aria-labelledby="eq-creer-titre">
       <h2 className="carte-titre" id="eq-creer-titre">
         Créer un collaborateur &amp; générer son invitation (15 min)
       </h2>
@@ -78,15 +78,17 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             onChange={(e) => changer({ pin: nettoyerPin(e.target.value) })}
           />
         </Champ>
-        <Champ id="eq-role" libelle="Rôle">
-          <select id="eq-role" className="champ-saisie" data-testid="collab-role" value={v.role} onChange={(e) => changer({ role: e.target.value })}>
-            {COLLABORATOR_ROLES.map((r) => (
-              <option key={r} value={r}>
-                {LIBELLES_ROLES[r]}
-              </option>
-            ))}
-          </select>
-        </Champ>
+        <div className="equipe-role">
+          <Champ id="eq-role" libelle="Rôle">
+            <select id="eq-role" className="champ-saisie" data-testid="collab-role" value={v.role} onChange={(e) => changer({ role: e.target.value })}>
+              {COLLABORATOR_ROLES.map((r) => (
+                <option key={r} value={r}>
+                  {LIBELLES_ROLES[r]}
+                </option>
+              ))}
+            </select>
+          </Champ>
+        </div>
         <Champ id="eq-tel" libelle="N° WhatsApp">
           <input id="eq-tel" className="champ-saisie" type="tel" autoComplete="off" value={v.telephoneWhatsapp} onChange={(e) => changer({ telephoneWhatsapp: e.target.value })} />
         </Champ>

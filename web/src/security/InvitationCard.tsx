@@ -1,8 +1,10 @@
+import type { Ref } from 'react';
 import { qrCodeDataUrl } from '../documents/qrCode';
 import { Icone } from '../workspace/cadre/Icone';
 import type { Invitation } from './invitations';
 
 interface Props {
+  ref?: Ref<HTMLElement>;
   invitation: Invitation;
   /** The invitation message as it will be sent. */
   message: string;
@@ -12,9 +14,9 @@ interface Props {
 }
 
 /** The invitation on display: code, exact link, message, and the link's QR Code on a white plate. */
-export function InvitationCard({ invitation, message, copierLien, copierMessage, envoyerWhatsApp }: Props) {
+export function InvitationCard({ ref, invitation, message, copierLien, copierMessage, envoyerWhatsApp }: Props) {
   return (
-    <section className="carte equipe-invitation" data-testid="bloc-invitation" aria-label={`Invitation ${invitation.code}`}>
+    <section ref={ref} className="carte equipe-invitation" data-testid="bloc-invitation" aria-label={`Invitation ${invitation.code}`}>
       <div className="equipe-invitation-texte">
         <p className="equipe-ligne">
           Code d'invitation 15 minutes :{' '}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { paysParCode } from '../documents/countries';
 import { ouvrirWhatsApp } from '../documents/whatsapp';
 import { copierTexte } from '../platform/clipboard';
@@ -31,7 +31,21 @@ export function TeamScreen({ wifi, sousComptes }: Props) {
   const shell = useShell();
   const utilisateur = shell.compte.identifiant;
   const [comptes, setComptes] = useState<Compte[]>([]);
-  const [message, setMessage] = useState('');
+  const [message, setMessageTexte] = useState('');
+  // Every action's outcome is brought into view: the message box sits at the top, the
+  // invitation below the form, and the buttons that produce them may be far down a phone screen.
+  const [annonce, setAnnonce] = useState<{ n: number; vers: 'message' | 'invitation' }>({ n: 0, vers: 'message' });
+  const boiteMessage = useRef<HTMLDivElement>(null);
+  const blocInvitation = useRef<HTMLElement>(null);
+  const setMessage = useCallback((texte: string, vers: 'message' | 'invitation' = 'message') => {
+    setMessageTexte(texte);
+    setAnnonce((a) => ({ n: a.n + 1, vers }));
+  }, []);
+  useEffect(() => {
+    if (annonce.n === 0) return;
+    const cible = annonce.vers === 'invitation' ? blocInvitation.current : boiteMessage.current;
+    cible?.scrollIntoView?.({ block: annonce.vers === 'invitation' ? 'start' : 'nearest' });
+  }, [annonce]);
   const [occupe, setOccupe] = useState(false);
   const [code, setCode] = useState('');
   const [affichee, setAffichee] = useState<Invitation | null>(null);
@@ -71,7 +85,7 @@ export function TeamScreen({ wifi, sousComptes }: Props) {
   const creer = () =>
     agir(async () => {
       const r = await creerCollaborateur(form, comptes, { utilisateur, base: base(), invitations: wifi.invitations });
-      setMessage(r.message);
+      setMessage(r.message, r.ok ? 'invitation' : 'message');
       if (!r.ok) return;
       wifi.definirInvitations(r.invitations);
       setAffichee(r.invitation);
@@ -83,7 +97,7 @@ export function TeamScreen({ wifi, sousComptes }: Props) {
   const inviter = (c: Compte) =>
     agir(async () => {
       const r = await reinviter(c, { utilisateur, base: base(), invitations: wifi.invitations });
-      setMessage(r.message);
+      setMessage(r.message, r.ok ? 'invitation' : 'message');
       if (!r.ok) return;
       wifi.definirInvitations(r.invitations);
       setAffichee(r.invitation);
@@ -129,7 +143,7 @@ export function TeamScreen({ wifi, sousComptes }: Props) {
   return (
     <section className="equipe-ecran" data-testid="ecran-equipe">
       {message && (
-        <div className="boite-info" role="status" data-testid="message-equipe">
+        <div className="boite-info" role="status" data-testid="message-equipe" ref={boiteMessage}>
           {message}
         </div>
       )}
@@ -137,6 +151,7 @@ export function TeamScreen({ wifi, sousComptes }: Props) {
       <CollaboratorForm valeurs={form} changer={(v) => setForm((f) => ({ ...f, ...v }))} soumettre={creer} occupe={occupe} />
       {affichee && (
         <InvitationCard
+          ref={blocInvitation}
           invitation={affichee}
           message={texteInvitation}
           copierLien={() => void copier(affichee.lien_local, MESSAGE_LIEN_COPIE)}
