@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { creerProprietaire, violationsGraves } from './shell-outils';
 
 const hash = (secret: string, sel: string) => pbkdf2Sync(secret, Buffer.from(sel, 'hex'), 600_000, 32, 'sha256').toString('hex');
 
@@ -64,7 +64,7 @@ test('without a native host the toggle explains and starts nothing', async ({ pa
 });
 
 test('sharing on, collaborator invited, a Wi-Fi write reaches the owner, revocations, sharing off', async ({ pageHote: page, erreurs }) => {
-  test.setTimeout(120_000);
+  test.setTimeout(180_000);
   await creerProprietaire(page, { identifiant: 'Admin' });
   await ouvrirEquipe(page);
   await expect(page.getByTestId('badge-serveur-wifi')).toHaveText('Serveur Wi-Fi arrêté');
@@ -99,6 +99,11 @@ test('sharing on, collaborator invited, a Wi-Fi write reaches the owner, revocat
   await expect(page.getByTestId('bloc-invitation')).toContainText('Bonjour *Awa Kouassi*,');
   const ligne = page.locator('tr[data-identifiant="awa.k"]');
   await expect(ligne).toContainText('À personnaliser');
+  for (const theme of ['clair', 'sombre']) {
+    if (theme === 'sombre') await page.getByTestId('bouton-theme').click();
+    await expect(page.locator('html')).toHaveAttribute('data-theme', theme);
+    expect(await violationsGraves(page), theme).toEqual([]);
+  }
 
   // The collaborator joins and logs in over plain HTTP (first access: personal PIN and password).
   const api = `http://127.0.0.1:${new URL(urlBase).port}/api/wifi`;
