@@ -260,15 +260,20 @@ describe('no collaborator write lost', () => {
     }
   });
 
-  test('storing the pull fails: the mutations are kept for the next exchange', async () => {
+  test('storing the pull fails: its mutations and first accesses are kept for the next exchange', async () => {
+    const compte = { id: 'c-1', identifiant: 'awa.k', sel_hex: 'aa', pin_hash_hex: 'bb', actif: true, premier_acces: true } as unknown as Compte;
+    await (await getDb()).put(TABLES.comptes, compte);
     const e = creerEchangeWifi(memoire);
     hote.file = [upsertOp('v1'), upsertOp('v2')];
+    hote.comptesMaj = [{ ...compte, sel_hex: 'a2', pin_hash_hex: 'b2', premier_acces: false }];
     vi.mocked(pending.recevoirRapport).mockResolvedValueOnce({ ok: false, message: 'Réception des écritures Wi-Fi impossible : quota', comptesMaj: false, invitations: null });
-    expect(await e.echanger()).toMatchObject({ ok: false, ecrites: 0 });
+    expect(await e.echanger()).toMatchObject({ ok: false, ecrites: 0, pousse: false });
     expect(await fiches()).toEqual([]);
+    expect(hote.snapshots).toEqual([]);
     hote.file = [upsertOp('v3')];
-    expect(await e.echanger()).toMatchObject({ ok: true, ecrites: 3 });
+    expect(await e.echanger()).toMatchObject({ ok: true, ecrites: 3, comptesMaj: true, pousse: true });
     expect((await fiches()).map((f) => f.id)).toEqual(['v1', 'v2', 'v3']);
+    expect(await (await getDb()).get(TABLES.comptes, 'c-1')).toMatchObject({ sel_hex: 'a2', pin_hash_hex: 'b2', premier_acces: false });
   });
 
   test('the same operation pulled twice is listed once', async () => {

@@ -9,7 +9,7 @@
 
 import { errorText } from '../core/db';
 import type { Invitation } from '../security/invitations';
-import { pousserSnapshot, tirerMutations, type MutationWifi, type SessionWifi } from './wifiOwnerHost';
+import { pousserSnapshot, tirerMutations, type RapportTirage, type SessionWifi } from './wifiOwnerHost';
 import { appliquerEnAttente, recevoirRapport } from './wifiOwnerPending';
 import { construireSnapshot, empreinteSnapshot, type SnapshotConstruit, type SourcesMemoire } from './wifiOwnerSnapshot';
 
@@ -45,6 +45,18 @@ export interface EchangeWifi {
   readonly enCours: boolean;
 }
 
+type Recu = Pick<RapportTirage, 'mutations' | 'comptes_maj' | 'invitations_maj'>;
+
+/** An unstored pull followed by a new one: mutations in order, the newer account and invitation copies. */
+function joindre(avant: Recu | null, apres: Recu): Recu {
+  if (!avant) return apres;
+  return {
+    mutations: [...avant.mutations, ...apres.mutations],
+    comptes_maj: apres.comptes_maj ?? avant.comptes_maj,
+    invitations_maj: apres.invitations_maj ?? avant.invitations_maj,
+  };
+}
+
 const vide = (): ResultatEchange => ({
   ok: true,
   message: '',
@@ -61,8 +73,9 @@ const vide = (): ResultatEchange => ({
 export function creerEchangeWifi(memoire: () => SourcesMemoire): EchangeWifi {
   let enCours = false;
   let dernier: SnapshotConstruit | null = null;
-  // Mutations pulled but not yet stored (storage failed): offered again to the next store.
-  let nonStockees: MutationWifi[] = [];
+  // What a pull brought but could not be stored: joined to the next pull, since the server
+  // will not hand it over again.
+  let nonStocke: Recu | null = null;
 
   async function garde(corps: (r: ResultatEchange) => Promise<void>): Promise<ResultatEchange> {
     if (enCours) return { ...vide(), saute: true };
@@ -101,18 +114,18 @@ export function creerEchangeWifi(memoire: () => SourcesMemoire): EchangeWifi {
         const rapport = await tirerMutations();
         r.sessions = rapport.sessions;
         r.revision = rapport.revision;
-        const recu = { ...rapport, mutations: [...nonStockees, ...rapport.mutations] };
+        const recu = joindre(nonStocke, rapport);
         const stocke = await recevoirRapport(recu, memoire().invitations);
         if (!stocke.ok) {
-          nonStockees = recu.mutations;
+          nonStocke = recu;
           throw new Error(stocke.message);
         }
-        nonStockees = [];
+        nonStocke = null;
         r.comptesMaj = stocke.comptesMaj;
         r.invitations = stocke.invitations;
         await appliquer(r);
 
-        const rienRecu = recu.mutations.length === 0 && rapport.comptes_maj === null && rapport.invitations_maj === null;
+        const rienRecu = recu.mutations.length === 0 && recu.comptes_maj === null && recu.invitations_maj === null;
         if (rienRecu && dernier && (await empreinteSnapshot(memoire())) === dernier.empreinte) return;
         const s = await construireSnapshot(memoire());
         if (rienRecu && dernier && s.json === dernier.json) {
