@@ -36,8 +36,8 @@ interface Faux {
   basculer: StatutServeur | null;
 }
 
-/** Mounts the screen over a Wi-Fi state kept in React state, as the shell keeps it. */
-function monter(faux: Faux) {
+/** Mounts the screen over a Wi-Fi state kept in React state, as the shell keeps it; resolves once the accounts show. */
+async function monter(faux: Faux) {
   function Banc() {
     const [invitations, setInvitations] = useState<Invitation[]>([]);
     const [statut, setStatut] = useState<StatutServeur>(statutParDefaut());
@@ -62,7 +62,8 @@ function monter(faux: Faux) {
       </ShellContext.Provider>
     );
   }
-  return render(<Banc />);
+  render(<Banc />);
+  await screen.findByText('Admin', { selector: 'td' });
 }
 
 const valeur = (e: HTMLElement) => (e as HTMLInputElement).value;
@@ -83,10 +84,11 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-describe('team screen', () => {
+// userEvent types key by key: slow on a loaded machine.
+describe('team screen', { timeout: 20_000 }, () => {
   test('form defaults; a refusal keeps the values and shows the combined message', async () => {
     const u = userEvent.setup();
-    monter({ echanges: 0, basculer: null });
+    await monter({ echanges: 0, basculer: null });
     expect(valeur(screen.getByLabelText('N° WhatsApp'))).toBe('+241 ');
     expect(valeur(screen.getByLabelText('Nom Wi-Fi'))).toBe('Wi-Fi Équipe');
     expect(valeur(screen.getByTestId('collab-role'))).toBe('operateur');
@@ -100,7 +102,7 @@ describe('team screen', () => {
 
   test('the accounts table: badges and actions by role and state', async () => {
     await (await getDb()).put(TABLES.comptes, { ...awa, id: 'b', identifiant: 'bea', actif: false, premier_acces: true });
-    monter({ echanges: 0, basculer: null });
+    await monter({ echanges: 0, basculer: null });
     const ligne = async (id: string) => within(await screen.findByText(id, { selector: 'td' })).getByText(id).closest('tr')!;
     const admin = await ligne('Admin');
     expect(admin.textContent).toContain('Propriétaire—ActifMaître');
@@ -112,7 +114,7 @@ describe('team screen', () => {
   test('re-inviting shows the invitation; copy, WhatsApp; starting sharing rebuilds the displayed link', async () => {
     const u = userEvent.setup();
     const faux = { echanges: 0, basculer: { ...statutParDefaut(), actif: true, url_base: 'http://192.168.1.34:47820/' } };
-    monter(faux);
+    await monter(faux);
     const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
     const code = (await screen.findByTestId('code-invitation-genere')).textContent!;
@@ -148,7 +150,7 @@ describe('team screen', () => {
 
   test('checking a code consumes it; checking again is refused', async () => {
     const u = userEvent.setup();
-    monter({ echanges: 0, basculer: null });
+    await monter({ echanges: 0, basculer: null });
     const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
     const code = (await screen.findByTestId('code-invitation-genere')).textContent!;
@@ -165,7 +167,7 @@ describe('team screen', () => {
   test('revoking exchanges at once and turns the row to Réactiver', async () => {
     const u = userEvent.setup();
     const faux = { echanges: 0, basculer: null };
-    monter(faux);
+    await monter(faux);
     const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Révoquer' }));
     await waitFor(() => expect(message()).toBe('Accès de awa.k révoqué immédiatement.'));
