@@ -16,6 +16,7 @@ import {
 } from '../security/lock';
 import { LoginScreen } from '../security/LoginScreen';
 import { permissionsFor, roleLabel } from '../security/roles';
+import { useWifiOwner } from '../sync/useWifiOwner';
 import { NOM_APPLICATION } from '../training/application';
 import {
   appliquerAuDocument,
@@ -68,6 +69,14 @@ export function App() {
     const r = await compterParModule();
     if (r.ok) setNombres(r.comptes);
   }, []);
+
+  const wifi = useWifiOwner({ pret, structure, recompter });
+  const { echangerMaintenant } = wifi;
+  // Screens recount right after changing local data: collaborators get the change at once too.
+  const apresChangement = useCallback(async () => {
+    await recompter();
+    void echangerMaintenant();
+  }, [recompter, echangerMaintenant]);
 
   // Start-up: accounts and lock state, identity, record counts.
   useEffect(() => {
@@ -238,7 +247,7 @@ export function App() {
         intercepterRetour,
         signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
         signalerVue: (vue) => dispatch({ type: 'vue', vue }),
-        recompter,
+        recompter: apresChangement,
         entrainerFormulaire: (id) => {
           setFormation(true);
           ouvrirModule(id);
@@ -248,7 +257,7 @@ export function App() {
         clavierOuvert: clavier,
         emplacementBarre,
       },
-    [compte, permissions, formation, structure, nombres, ouvrir, ouvrirModule, retour, intercepterRetour, recompter, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
+    [compte, permissions, formation, structure, nombres, ouvrir, ouvrirModule, retour, intercepterRetour, apresChangement, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
   );
 
   const racine = ['app-racine', `classe-${fenetre.classe}`, fenetre.modeTelephone ? 'mode-telephone' : '', fenetre.telephoneBas ? 'telephone-bas' : '']
@@ -338,6 +347,7 @@ export function App() {
           affichage={{ valeurs: affichage, changer: changerAffichage }}
           ouvrirModule={ouvrirModule}
           ouvrir={(e) => ouvrir(e)}
+          wifi={wifi}
         />
       </Cadre>
     </ShellContext.Provider>

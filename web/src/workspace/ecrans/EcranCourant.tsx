@@ -1,4 +1,6 @@
 import type { ModuleDef } from '../../core/catalogue/types';
+import { TeamScreen } from '../../sync/TeamScreen';
+import type { WifiOwner } from '../../sync/useWifiOwner';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
 import { ModuleScreen } from '../module/ModuleScreen';
@@ -8,7 +10,7 @@ import { Journal } from './Journal';
 import { Parametres, type ReglagesAffichage } from './Parametres';
 
 /** Screens that exist in this build; navigation entries for the others are not shown. */
-export const ECRANS_PRESENTS: ReadonlySet<CleEcran> = new Set<CleEcran>(['accueil', 'module', 'parametres', 'journal', 'aide', 'apropos']);
+export const ECRANS_PRESENTS: ReadonlySet<CleEcran> = new Set<CleEcran>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'aide', 'apropos']);
 
 interface Props {
   ecran: CleEcran;
@@ -17,6 +19,7 @@ interface Props {
   affichage: ReglagesAffichage;
   ouvrirModule(id: string): void;
   ouvrir(ecran: CleEcran): void;
+  wifi: WifiOwner;
 }
 
 export function EcranCourant(p: Props) {
@@ -27,6 +30,8 @@ export function EcranCourant(p: Props) {
       return <ModuleScreen module={p.module} />;
     case 'parametres':
       return <Parametres affichage={p.affichage} />;
+    case 'equipe':
+      return <TeamScreen wifi={p.wifi} />;
     case 'journal':
       return <Journal />;
     case 'aide':

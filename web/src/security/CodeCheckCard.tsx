@@ -1,0 +1,40 @@
+import type { FormEvent } from 'react';
+import { Champ } from '../workspace/controls/Champ';
+
+interface Props {
+  code: string;
+  changer(code: string): void;
+  soumettre(): void;
+}
+
+/** The card "Vérifier un code d'invitation (15 minutes)". */
+export function CodeCheckCard({ code, changer, soumettre }: Props) {
+  const envoyer = (e: FormEvent) => {
+    e.preventDefault();
+    soumettre();
+  };
+  return (
+    <form className="carte" onSubmit={envoyer} noValidate aria-labelledby="eq-verif-titre">
+      <h2 className="carte-titre" id="eq-verif-titre">
+        Vérifier un code d'invitation (15 minutes)
+      </h2>
+      <div className="equipe-verification">
+        <Champ id="eq-code" libelle="Code d'invitation">
+          <input
+            id="eq-code"
+            className="champ-saisie"
+            data-testid="input-rejoindre-code"
+            inputMode="numeric"
+            autoComplete="off"
+            placeholder="Code à 6 chiffres"
+            value={code}
+            onChange={(e) => changer(e.target.value.replace(/\D/g, '').slice(0, 6))}
+          />
+        </Champ>
+        <button type="submit" className="btn btn-primaire" data-testid="btn-valider-code">
+          Valider l'invitation
+        </button>
+      </div>
+    </form>
+  );
+}
