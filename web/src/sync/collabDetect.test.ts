@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { chiffresInvite, detecterCollaborateur, type EnvironnementDetection } from './collabDetect';
 import type { ReponseInfo } from './collabHttp';

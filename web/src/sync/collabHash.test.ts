@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { pbkdf2Sync } from 'node:crypto';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deriveurParallele, type FabriqueWorker } from './collabHash';

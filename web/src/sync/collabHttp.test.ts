@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { createTextStore } from '../platform/textStore';
 import { CLE_JETON_WIFI, creerClientWifi, type OperationWifi } from './collabHttp';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { pbkdf2Sync } from 'node:crypto';
 import { describe, expect, it, vi } from 'vitest';
 import type { ClientWifi, Corps, Reponse } from './collabHttp';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { OperationWifi } from './collabHttp';
 import { appliquerFile, avecOperation, CLE_FILE_WIFI, copieDepuis, ecrireFile, lireFile, sansFiche, sansOperation } from './collabQueue';
