@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { OperationWifi } from './collabHttp';
-import { appliquerFile, avecOperation, CLE_FILE_WIFI, copieDepuis, ecrireFile, lireFile, sansFiche, sansOperation } from './collabQueue';
+import { appliquerFile, avecOperation, CLE_FILE_WIFI, copieDepuis, ecrireFile, lireFile, partagerCopie, sansFiche, sansOperation } from './collabQueue';
 import { storeMemoire } from './collabTestUtil';
 
 const up = (op: string, id: string, extra: Record<string, unknown> = {}): OperationWifi => ({
@@ -80,5 +80,25 @@ describe('working copy replay', () => {
   it("takes each module table from the snapshot, empty when missing or not a list", () => {
     expect(copieDepuis({ a: [{ id: 1 }, 'x', null], b: 'oops', z: [{ id: 2 }] }, ['a', 'b', 'c'])).toEqual({ a: [{ id: 1 }], b: [], c: [] });
     expect(copieDepuis(null, ['a'])).toEqual({ a: [] });
+  });
+});
+
+describe('unchanged tables keep their arrays', () => {
+  const a = { id: 'a', op_uuid: 'o1', version_enregistrement: 1, modifie_le: 't1', prix: 1 };
+  const b = { id: 'b', version_enregistrement: 1, prix: 2 };
+  const ancienne = { t1: [a, b], t2: [] as Record<string, unknown>[] };
+
+  it.each<[string, Record<string, Record<string, unknown>[]>, boolean, boolean]>([
+    // [case, new copy, whole copy kept, t1 array kept]
+    ['same records, new objects', { t1: [{ ...a }, { ...b }], t2: [] }, true, true],
+    ['a new op_uuid', { t1: [{ ...a, op_uuid: 'o2' }, { ...b }], t2: [] }, false, false],
+    ['a field changed in a record without op_uuid', { t1: [{ ...a }, { ...b, prix: 3 }], t2: [] }, false, false],
+    ['another order', { t1: [{ ...b }, { ...a }], t2: [] }, false, false],
+    ['only the other table changed', { t1: [{ ...a }, { ...b }], t2: [{ id: 'x' }] }, false, true],
+  ])('%s', (_cas, nouvelle, copieGardee, t1Garde) => {
+    const r = partagerCopie(ancienne, nouvelle);
+    expect(r).toEqual(nouvelle);
+    expect(r === ancienne).toBe(copieGardee);
+    expect(r.t1 === ancienne.t1).toBe(t1Garde);
   });
 });

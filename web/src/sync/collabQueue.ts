@@ -81,3 +81,30 @@ export function copieDepuis(tables: unknown, noms: readonly string[]): CopieTrav
   }
   return out;
 }
+
+function memeFiche(a: Corps, b: Corps): boolean {
+  if (a === b) return true;
+  if (a.id !== b.id || a.version_enregistrement !== b.version_enregistrement || a.modifie_le !== b.modifie_le) return false;
+  // every write gives a record a new op_uuid; without one, only the whole text can tell
+  return typeof a.op_uuid === 'string' && a.op_uuid !== '' ? a.op_uuid === b.op_uuid : JSON.stringify(a) === JSON.stringify(b);
+}
+
+/**
+ * `nouvelle`, keeping the arrays of `ancienne` for the tables whose records
+ * did not change, and `ancienne` itself when none did: a refresh that brings
+ * nothing new does not redraw the lists.
+ */
+export function partagerCopie(ancienne: Readonly<CopieTravail> | null, nouvelle: CopieTravail): CopieTravail {
+  if (!ancienne) return nouvelle;
+  let change = Object.keys(ancienne).length !== Object.keys(nouvelle).length;
+  const out: CopieTravail = {};
+  for (const [t, lignes] of Object.entries(nouvelle)) {
+    const avant = ancienne[t];
+    if (avant && avant.length === lignes.length && lignes.every((r, i) => memeFiche(r, avant[i]))) out[t] = avant;
+    else {
+      out[t] = lignes;
+      change = true;
+    }
+  }
+  return change ? out : (ancienne as CopieTravail);
+}

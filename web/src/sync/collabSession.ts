@@ -17,7 +17,7 @@ import { uuidV4 } from '../platform/crypto';
 import type { TextStore } from '../platform/textStore';
 import { CLE_JETON_WIFI, type ClientWifi, type Corps, type OperationWifi, type ResultatEnvoi } from './collabHttp';
 import type { Connexion } from './collabLogin';
-import { appliquerFile, avecOperation, copieDepuis, ecrireFile, lireFile, sansFiche, sansOperation, type CopieTravail } from './collabQueue';
+import { appliquerFile, avecOperation, copieDepuis, ecrireFile, lireFile, partagerCopie, sansFiche, sansOperation, type CopieTravail } from './collabQueue';
 
 export const MSG_SESSION_INACTIVE = 'Session Wi-Fi non active.';
 export const MSG_REVOQUE_ECRITURE = 'Session révoquée ou expirée par le Propriétaire.';
@@ -29,6 +29,8 @@ export const MSG_FILE_INDISPONIBLE =
 export const MSG_CONFLIT_ECRITURE = 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.';
 export const MSG_REFUS_ECRITURE = "Action refusée par l'appareil maître.";
 export const MSG_DECONNEXION = "Vous avez été déconnecté de l'équipe.";
+export const MSG_FIN_INACTIVITE = "Session Wi-Fi expirée après 5 minutes d'inactivité.";
+export const MSG_FIN_ARRIERE_PLAN = "Session Wi-Fi fermée après 5 minutes d'inactivité.";
 
 /** Period of the regular refresh while signed in. */
 export const PERIODE_RAFRAICHISSEMENT_MS = 4_000;
@@ -278,7 +280,7 @@ export class SessionCollaborateur {
     if (r.tables !== undefined && r.tables !== null) {
       // A write landed while this snapshot travelled: it may predate it.
       if (ecritures !== this.ecritures) this.relire = true;
-      else patch.tables = appliquerFile(copieDepuis(r.tables, TABLES_MODULES), lireFile(this.d.prefs));
+      else patch.tables = partagerCopie(this.e.tables, appliquerFile(copieDepuis(r.tables, TABLES_MODULES), lireFile(this.d.prefs)));
     }
     this.publier(patch);
   }

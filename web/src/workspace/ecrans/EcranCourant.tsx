@@ -1,7 +1,7 @@
 import type { ModuleDef } from '../../core/catalogue/types';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
-import { ModuleScreen } from '../module/ModuleScreen';
+import { ModuleScreen, type ModuleScreenProps } from '../module/ModuleScreen';
 import type { CleEcran } from '../shellContext';
 import { Accueil } from './Accueil';
 import { Journal } from './Journal';
@@ -17,6 +17,8 @@ interface Props {
   affichage: ReglagesAffichage;
   ouvrirModule(id: string): void;
   ouvrir(ecran: CleEcran): void;
+  /** Collaborator mode: the working copy and the sender of writes. */
+  collaborateur?: Pick<ModuleScreenProps, 'tablesExternes' | 'envoyerMutation'>;
 }
 
 export function EcranCourant(p: Props) {
@@ -24,7 +26,7 @@ export function EcranCourant(p: Props) {
     case 'accueil':
       return <Accueil />;
     case 'module':
-      return <ModuleScreen module={p.module} />;
+      return <ModuleScreen module={p.module} {...p.collaborateur} />;
     case 'parametres':
       return <Parametres affichage={p.affichage} />;
     case 'journal':
