@@ -25,7 +25,7 @@ export const MSG_REVOQUE_REFRESH = 'Votre session a été révoquée ou a expir�
 export const MSG_REVOQUE_REJEU = 'Session révoquée ou expirée.';
 export const MSG_HORS_LIGNE_ECRITURE = 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.';
 export const MSG_FILE_INDISPONIBLE =
-  "Hors ligne, et cet appareil ne peut pas garder l'opération (stockage plein ou bloqué) : rien n'a été enregistré. Réessayez au retour du Wi-Fi.";
+  "Hors ligne, et cet appareil ne peut pas garder l'opération en attente (stockage plein ou bloqué). Vérifiez la liste au retour du Wi-Fi avant de la refaire.";
 export const MSG_CONFLIT_ECRITURE = 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.';
 export const MSG_REFUS_ECRITURE = "Action refusée par l'appareil maître.";
 export const MSG_DECONNEXION = "Vous avez été déconnecté de l'équipe.";
