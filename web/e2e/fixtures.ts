@@ -36,6 +36,8 @@ export interface OptionsHote {
   home?: string;
   /** Extra or replaced environment variables for the child. */
   env?: Record<string, string>;
+  /** Words put in front of the host's command line (e.g. to run it in another network namespace). */
+  prefixe?: string[];
 }
 
 /** `veldra-ondivo --bridge-stdio` as a child process. */
@@ -65,7 +67,8 @@ export class HotePontStdio {
     const home = options.home ?? (await mkdtemp(join(tmpdir(), 'veldra-e2e-')));
     const documents = join(home, 'Documents');
     await mkdir(join(home, '.local', 'share'), { recursive: true });
-    const enfant = spawn(hostBinary(), ['--bridge-stdio'], {
+    const [programme, ...args] = [...(options.prefixe ?? []), hostBinary(), '--bridge-stdio'];
+    const enfant = spawn(programme, args, {
       env: {
         ...process.env,
         HOME: home,

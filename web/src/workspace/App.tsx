@@ -9,6 +9,7 @@ import { creerProprietaire, ecrireMarqueurSession, effacerMarqueurSession, lireC
 import {
   demarrerSurveillance,
   environnementNavigateur,
+  LIMITE_COLLABORATEUR_MS,
   LIMITE_MAITRE_MS,
   RAISON_ARRIERE_PLAN,
   RAISON_INACTIVITE,
@@ -17,6 +18,12 @@ import {
 import { LoginScreen } from '../security/LoginScreen';
 import { permissionsFor, roleLabel } from '../security/roles';
 import { useWifiOwner } from '../sync/useWifiOwner';
+import { CollabBanner } from '../sync/CollabBanner';
+import { JoinScreen } from '../sync/JoinScreen';
+import type { Connexion } from '../sync/collabLogin';
+import type { ModeCollaborateur } from '../sync/collabMode';
+import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../sync/collabSession';
+import { useEtatCollab } from '../sync/useCollaborateur';
 import { NOM_APPLICATION } from '../training/application';
 import {
   appliquerAuDocument,
@@ -37,13 +44,32 @@ import { ecranAutorise } from './navigation/ecrans';
 import { choisirRetour, etatInitial, reduireNavigation, type EtatNavigation } from './navigation/pile';
 import { ShellContext, type CleEcran, type GestionnaireRetour, type NiveauRetour, type OptionsOuverture, type ShellContextValue } from './shellContext';
 
-/** The single top-level screen: start-up, assistant, login, and the working frame. */
-export function App() {
+/** A collaborator's signed-in account as the shell knows accounts (no secrets travel). */
+function compteWifi(c: Record<string, unknown>): Compte {
+  const t = (v: unknown) => (typeof v === 'string' ? v : '');
+  return {
+    id: t(c.id) || t(c.identifiant),
+    identifiant: t(c.identifiant),
+    nom_affiche: t(c.nom_affiche),
+    nom_complet: t(c.nom_complet) || t(c.identifiant),
+    role: t(c.role),
+    sel_hex: '',
+    pin_hash_hex: '',
+    actif: true,
+    cree_le: t(c.cree_le),
+  };
+}
+
+/**
+ * The single top-level screen: start-up, assistant, login, and the working frame.
+ * `collaborateur` is set when the page was served by a master device.
+ */
+export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateur | null }) {
   const fenetre = useFenetre();
   const clavier = useClavier(fenetre.largeur);
   const [pret, setPret] = useState(false);
   const [comptes, setComptes] = useState<Compte[]>([]);
-  const [compte, setCompte] = useState<Compte | null>(null);
+  const [compteLocal, setCompte] = useState<Compte | null>(null);
   const [verrouille, setVerrouille] = useState(false);
   const [raison, setRaison] = useState('');
   const [verrous, setVerrous] = useState(0);
@@ -61,6 +87,10 @@ export function App() {
   const gestionnaires = useRef<Record<NiveauRetour, GestionnaireRetour[]>>({ calendrier: [], module: [] });
   const navCourante = useRef<EtatNavigation>(nav);
   navCourante.current = nav;
+  const collab = useEtatCollab(collaborateur);
+  const compteCollab = useMemo(() => (collab?.compte ? compteWifi(collab.compte) : null), [collab?.compte]);
+  const compte = collaborateur ? compteCollab : compteLocal;
+  const nombresCollab = useMemo(() => nombresParModule(collab?.tables ?? null), [collab?.tables]);
 
   const compteId = compte?.id ?? null;
   const permissions = useMemo(() => permissionsFor(compte?.role), [compte?.role]);
@@ -82,6 +112,14 @@ export function App() {
   useEffect(() => {
     let annule = false;
     void (async () => {
+      // A collaborator's browser skips the owner's accounts and lock: its session is the master's.
+      if (collaborateur) {
+        await collaborateur.session.demarrer();
+        if (annule) return;
+        derniereActivite.current = Date.now();
+        setPret(true);
+        return;
+      }
       const d = choisirDemarrage(await lireComptes(), lireMarqueurSession());
       if (d.etat === 'echec') {
         if (!annule) setEchec(d.message);
@@ -104,7 +142,7 @@ export function App() {
     return () => {
       annule = true;
     };
-  }, [recompter, tentative]);
+  }, [recompter, tentative, collaborateur]);
 
   // An account's theme and display values are read first, then applied and written back.
   useEffect(() => {
@@ -132,18 +170,22 @@ export function App() {
     });
   }, []);
 
-  // The session watch runs while an account works unlocked.
+  // The session watch runs while an account works unlocked; a collaborator's ends the Wi-Fi session.
+  const jetonWifi = collab?.jeton ?? null;
   useEffect(() => {
     if (!pret || !compteId || verrouille) return;
     return demarrerSurveillance(environnementNavigateur(), {
-      limiteMs: LIMITE_MAITRE_MS,
+      limiteMs: collaborateur ? LIMITE_COLLABORATEUR_MS : LIMITE_MAITRE_MS,
       derniereActivite: derniereActivite.current,
       surActivite: (t) => {
         derniereActivite.current = t;
       },
-      surExpiration: (cause) => verrouiller(cause === 'inactivite' ? RAISON_INACTIVITE : RAISON_ARRIERE_PLAN),
+      surExpiration: (cause) => {
+        if (!collaborateur) verrouiller(cause === 'inactivite' ? RAISON_INACTIVITE : RAISON_ARRIERE_PLAN);
+        else void collaborateur.session.deconnecter(cause === 'inactivite' ? MSG_FIN_INACTIVITE : MSG_FIN_ARRIERE_PLAN);
+      },
     });
-  }, [pret, compteId, verrouille, verrouiller]);
+  }, [pret, compteId, verrouille, verrouiller, collaborateur, jetonWifi]);
 
   // Every arrival on a screen starts at the top; home recounts.
   useEffect(() => {
@@ -165,6 +207,17 @@ export function App() {
     [compteId],
   );
 
+  const connecteWifi = useCallback(
+    (c: Connexion) => {
+      derniereActivite.current = Date.now();
+      dispatch({ type: 'deverrouillage', viderPile: true });
+      void collaborateur?.session.ouvrirSession(c);
+    },
+    [collaborateur],
+  );
+
+  const envoyerMutation = useMemo(() => (collaborateur ? (m: Parameters<typeof collaborateur.session.ecrire>[0]) => collaborateur.session.ecrire(m) : undefined), [collaborateur]);
+
   const terminerAssistant = useCallback(
     async (identifiant: string, pin: string, st: Structure) => {
       const r = await creerProprietaire(identifiant, pin, st);
@@ -183,10 +236,10 @@ export function App() {
 
   const ouvrir = useCallback(
     (ecran: CleEcran, options?: OptionsOuverture) => {
-      if (!ECRANS_PRESENTS.has(ecran) || !ecranAutorise(ecran, permissions, false)) return;
+      if (!ECRANS_PRESENTS.has(ecran) || !ecranAutorise(ecran, permissions, !!collaborateur)) return;
       dispatch({ type: 'naviguer', cible: { genre: 'ecran', ecran, reinitialiser: options?.reinitialiser === true } });
     },
-    [permissions],
+    [permissions, collaborateur],
   );
 
   const ouvrirModule = useCallback((id: string) => {
@@ -228,6 +281,8 @@ export function App() {
   );
 
   const module = moduleParId(nav.moduleId) ?? MODULES[0];
+  const structureActive = collab && collab.compte ? collab.structure : structure;
+  const recompterContexte = useMemo(() => (collaborateur ? async () => {} : apresChangement), [collaborateur, apresChangement]);
 
   const contexte = useMemo<ShellContextValue | null>(
     () =>
@@ -236,18 +291,18 @@ export function App() {
         permissions,
         libelleRole: roleLabel(compte.role),
         modeFormation: formation,
-        modeCollaborateur: false,
-        devise: structure.devise,
-        structure,
+        modeCollaborateur: !!collaborateur,
+        devise: structureActive.devise,
+        structure: structureActive,
         modules: MODULES,
-        comptes: nombres,
+        comptes: collaborateur ? nombresCollab : nombres,
         ouvrir,
         ouvrirModule,
         retour,
         intercepterRetour,
         signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
         signalerVue: (vue) => dispatch({ type: 'vue', vue }),
-        recompter: apresChangement,
+        recompter: recompterContexte,
         entrainerFormulaire: (id) => {
           setFormation(true);
           ouvrirModule(id);
@@ -257,7 +312,7 @@ export function App() {
         clavierOuvert: clavier,
         emplacementBarre,
       },
-    [compte, permissions, formation, structure, nombres, ouvrir, ouvrirModule, retour, intercepterRetour, apresChangement, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
+    [compte, permissions, formation, structureActive, nombres, nombresCollab, collaborateur, ouvrir, ouvrirModule, retour, intercepterRetour, recompterContexte, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
   );
 
   const racine = ['app-racine', `classe-${fenetre.classe}`, fenetre.modeTelephone ? 'mode-telephone' : '', fenetre.telephoneBas ? 'telephone-bas' : '']
@@ -288,6 +343,14 @@ export function App() {
       </div>
     );
   }
+  if (collaborateur && (!compte || !contexte)) {
+    return (
+      <div className={racine}>
+        <EnTeteMinimal avecLogo={fenetre.classe === 'bureau'} />
+        <JoinScreen mode={collaborateur} messageInitial={collab?.messageRejoindre ?? ''} onConnecte={connecteWifi} />
+      </div>
+    );
+  }
   if (!compte || verrouille || !contexte) {
     return (
       <div className={racine}>
@@ -308,7 +371,7 @@ export function App() {
     moduleId: module.id,
     modules: MODULES,
     permissions,
-    modeCollaborateur: false,
+    modeCollaborateur: !!collaborateur,
     identifiant: compte.identifiant,
     theme,
     ecranVisible: (e) => ECRANS_PRESENTS.has(e),
@@ -316,7 +379,11 @@ export function App() {
     ouvrirModule,
     retour,
     basculerTheme,
-    verrouiller: () => verrouiller(RAISON_MANUELLE),
+    verrouiller: () => {
+      if (!collaborateur) return verrouiller(RAISON_MANUELLE);
+      dispatch({ type: 'verrouillage' });
+      void collaborateur.session.deconnecter();
+    },
     tiroirModules: nav.tiroirModules,
     tiroirPlus: nav.tiroirPlus,
     basculerTiroirModules: () => dispatch({ type: 'basculer-tiroir-modules' }),
@@ -339,6 +406,17 @@ export function App() {
         continuerSaisie={() => dispatch({ type: 'continuer-saisie' })}
         quitterSansEnregistrer={() => dispatch({ type: 'quitter-sans-enregistrer' })}
         emplacementBarre={setEmplacementBarre}
+        bandeau={
+          collaborateur &&
+          collab && (
+            <CollabBanner
+              etat={collab}
+              libelleRole={contexte.libelleRole}
+              synchroniser={() => collaborateur.session.synchroniser()}
+              deconnecter={() => commandes.verrouiller()}
+            />
+          )
+        }
       >
         <EcranCourant
           ecran={nav.ecran}
@@ -348,6 +426,7 @@ export function App() {
           ouvrirModule={ouvrirModule}
           ouvrir={(e) => ouvrir(e)}
           wifi={wifi}
+          collaborateur={collab?.tables && envoyerMutation ? { tablesExternes: collab.tables, envoyerMutation } : undefined}
         />
       </Cadre>
     </ShellContext.Provider>

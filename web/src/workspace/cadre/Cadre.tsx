@@ -18,11 +18,13 @@ interface Props {
   continuerSaisie(): void;
   quitterSansEnregistrer(): void;
   emplacementBarre(el: HTMLElement | null): void;
+  /** A banner above everything (the collaborator's Wi-Fi status). */
+  bandeau?: ReactNode;
   children: ReactNode;
 }
 
 /** The working frame: banners, header, drawers, side bar, bars and the leave-form dialog around the screen. */
-export function Cadre({ racine, c, nav, formation, quitterFormation, clavierOuvert, refit, continuerSaisie, quitterSansEnregistrer, emplacementBarre, children }: Props) {
+export function Cadre({ racine, c, nav, formation, quitterFormation, clavierOuvert, refit, continuerSaisie, quitterSansEnregistrer, emplacementBarre, bandeau, children }: Props) {
   const def = ECRANS[nav.ecran];
   const telephone = c.classe === 'telephone';
   const barreBas = telephone && def.barreBas && !(nav.ecran === 'module' && nav.vue !== 'liste') && !clavierOuvert;
@@ -30,6 +32,7 @@ export function Cadre({ racine, c, nav, formation, quitterFormation, clavierOuve
 
   return (
     <div className={racine}>
+      {bandeau}
       {formation && (
         <div className="bandeau bandeau-formation" role="status">
           <span>Mode formation — Données fictives isolées</span>

@@ -3,7 +3,7 @@ import { TeamScreen } from '../../sync/TeamScreen';
 import type { WifiOwner } from '../../sync/useWifiOwner';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
-import { ModuleScreen } from '../module/ModuleScreen';
+import { ModuleScreen, type ModuleScreenProps } from '../module/ModuleScreen';
 import type { CleEcran } from '../shellContext';
 import { Accueil } from './Accueil';
 import { Journal } from './Journal';
@@ -20,6 +20,8 @@ interface Props {
   ouvrirModule(id: string): void;
   ouvrir(ecran: CleEcran): void;
   wifi: WifiOwner;
+  /** Collaborator mode: the working copy and the sender of writes. */
+  collaborateur?: Pick<ModuleScreenProps, 'tablesExternes' | 'envoyerMutation'>;
 }
 
 export function EcranCourant(p: Props) {
@@ -27,7 +29,7 @@ export function EcranCourant(p: Props) {
     case 'accueil':
       return <Accueil />;
     case 'module':
-      return <ModuleScreen module={p.module} />;
+      return <ModuleScreen module={p.module} {...p.collaborateur} />;
     case 'parametres':
       return <Parametres affichage={p.affichage} />;
     case 'equipe':

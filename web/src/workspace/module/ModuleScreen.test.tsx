@@ -1,5 +1,6 @@
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { useState } from 'react';
 import { moduleParId } from '../../core/catalogue';
 import { freshDatabase } from '../../core/dbTestUtil';
 import { generateExamples } from '../../core/examples';
@@ -297,6 +298,39 @@ describe('module workspace', () => {
     // a conflict returns to the list and leaves the choice to the conflict dialog
     expect(screen.getByTestId('liste-module4')).toBeTruthy();
     expect((await lireTable('clients_partenaires')).enregistrements).toHaveLength(0);
+  });
+
+  it('in collaborator mode the list keeps a record whose copy arrived while the write was answered', async () => {
+    const user = userEvent.setup();
+    const shell = fakeShell('operateur', { modeCollaborateur: true });
+    let setTables!: (t: Record<string, Record<string, unknown>[]>) => void;
+    function Hote() {
+      const [tables, set] = useState<Record<string, Record<string, unknown>[]>>({ caisse_piscicole: [] });
+      setTables = set;
+      return (
+        <ShellContext.Provider value={shell.value}>
+          <ModuleScreen
+            module={moduleParId('module5')!}
+            tablesExternes={tables}
+            envoyerMutation={async (m) => {
+              const record = m.type === 'upsert' ? m.record : {};
+              // the session publishes its copy before the sender answers, as it does offline
+              act(() => setTables({ caisse_piscicole: [record] }));
+              return { ok: true, horsLigne: true, record, message: 'Hors ligne' };
+            }}
+          />
+        </ShellContext.Provider>
+      );
+    }
+    render(<Hote />);
+    await user.click(await screen.findByTestId('ajouter-module5'));
+    await user.type(screen.getByTestId('champ-libelle_operation'), 'Vente vidange');
+    await user.type(screen.getByTestId('champ-montant_entree'), '1000');
+    await user.type(screen.getByTestId('champ-montant_sortie'), '0');
+    await user.click(screen.getByTestId('bouton-enregistrer'));
+    expect(await screen.findByText('Hors ligne')).toBeTruthy();
+    const rows = screen.getByTestId('liste-module5').querySelectorAll('tbody tr[data-ligne]');
+    expect([...rows].map((r) => r.textContent)).toEqual([expect.stringContaining('Vente vidange')]);
   });
 
   it('switches alignment on, aligns a column and counts the adjustment', async () => {

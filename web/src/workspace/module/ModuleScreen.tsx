@@ -89,9 +89,12 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const sortBeforeDouble = useRef<{ colonne: string | null; sens: typeof tri.sens } | null>(null);
 
   // ---- records ----
+  // A reload awaited after a write must see the copy as it is then, not as this render saw it.
+  const externes = useRef(tablesExternes);
+  externes.current = tablesExternes;
   const load = useCallback(async () => {
     if (collaborator) {
-      const table = tablesExternes?.[module.table] ?? [];
+      const table = externes.current?.[module.table] ?? [];
       setRecords(byNewestChange(table.filter((r) => r.est_formation !== true)));
       setLoading(false);
       return;
