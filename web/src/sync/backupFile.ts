@@ -12,10 +12,10 @@ export interface EnveloppeSauvegarde {
   algorithme: 'AES-256-GCM';
   kdf: 'PBKDF2-SHA-256';
   iterations: number;
-  sel: Uint8Array;
-  iv: Uint8Array;
+  sel: Uint8Array<ArrayBuffer>;
+  iv: Uint8Array<ArrayBuffer>;
   /** Ciphertext followed by the 16-byte authentication tag. */
-  donnees: Uint8Array;
+  donnees: Uint8Array<ArrayBuffer>;
 }
 
 /** What decryption needs from a parsed envelope. */
