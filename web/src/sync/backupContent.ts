@@ -1,28 +1,18 @@
 // The plain content of a backup: application, export time, the identity in
 // use, then every record of the five module tables in catalogue order.
 
-import { getDb, MODULE_TABLES, nowIso, PACKAGE_ID, TABLES } from '../core/db';
-import { CLE_STRUCTURE, structureEffective, type Structure } from '../documents/identity';
+import { MODULE_TABLES, nowIso, PACKAGE_ID } from '../core/db';
+import { chargerStructure, type Structure } from '../documents/identity';
+import { lireTablesModules } from './moduleTables';
 
 /** Backup content, members in their written order (one array per module table follows `structure`). */
 export type ContenuSauvegarde = { application: string; exporte_le: string; structure: Structure } & Record<string, unknown>;
 
-/**
- * Reads the identity and the five tables in one read transaction, so the
- * backup is one consistent state. Records keep their stored member order and
- * come in primary-key order; examples and training records are included.
- */
+/** Builds the content; rejects when the identity or a table cannot be read. */
 export async function lireContenuSauvegarde(maintenantMs: number = Date.now()): Promise<ContenuSauvegarde> {
-  const db = await getDb();
-  const tx = db.transaction([TABLES.parametres, ...MODULE_TABLES], 'readonly');
-  const ligne = (await tx.objectStore(TABLES.parametres).get(CLE_STRUCTURE)) as { valeur?: unknown } | undefined;
-  const tables = await Promise.all(MODULE_TABLES.map((t) => tx.objectStore(t).getAll()));
-  await tx.done;
-  const contenu: Record<string, unknown> = {
-    application: PACKAGE_ID,
-    exporte_le: nowIso(maintenantMs),
-    structure: structureEffective(ligne?.valeur),
-  };
+  const [structure, tables] = await Promise.all([chargerStructure(), lireTablesModules()]);
+  if (!structure.ok) throw new Error(structure.message);
+  const contenu: Record<string, unknown> = { application: PACKAGE_ID, exporte_le: nowIso(maintenantMs), structure: structure.structure };
   MODULE_TABLES.forEach((t, i) => {
     contenu[t] = tables[i];
   });

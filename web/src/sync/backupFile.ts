@@ -30,14 +30,47 @@ export interface EnveloppeLue {
 export const ITERATIONS_SAUVEGARDE = 600000;
 
 const encodeur = new TextEncoder();
-// "    0" … "    255": one array element as it stands on its line.
-const ELEMENTS = Array.from({ length: 256 }, (_, b) => encodeur.encode('    ' + b));
+// Number of decimal digits of each byte value.
+const CHIFFRES = Uint8Array.from({ length: 256 }, (_, b) => (b >= 100 ? 3 : b >= 10 ? 2 : 1));
+const ESPACE = 0x20;
+const VIRGULE = 0x2c;
+const LIGNE = 0x0a;
+const ZERO = 0x30;
 
+// Bytes of `[` … `]` with one element per line indented by four spaces.
 function tailleTableau(octets: Uint8Array): number {
   if (octets.length === 0) return 2; // []
-  let n = 2 + 4; // "[\n" … "\n  ]"
-  for (let i = 0; i < octets.length; i++) n += ELEMENTS[octets[i]].length;
-  return n + 2 * (octets.length - 1); // ",\n" between elements
+  let n = 2 + 4 + (4 + 2) * octets.length - 2; // "[\n", "\n  ]", indentation and ",\n" between elements
+  for (let i = 0; i < octets.length; i++) n += CHIFFRES[octets[i]];
+  return n;
+}
+
+function ecrireTableau(out: Uint8Array, p: number, octets: Uint8Array): number {
+  out[p++] = 0x5b; // [
+  if (octets.length === 0) {
+    out[p++] = 0x5d;
+    return p;
+  }
+  out[p++] = LIGNE;
+  for (let i = 0; i < octets.length; i++) {
+    if (i > 0) {
+      out[p++] = VIRGULE;
+      out[p++] = LIGNE;
+    }
+    out[p++] = ESPACE;
+    out[p++] = ESPACE;
+    out[p++] = ESPACE;
+    out[p++] = ESPACE;
+    const b = octets[i];
+    if (b >= 100) out[p++] = ZERO + ((b / 100) | 0);
+    if (b >= 10) out[p++] = ZERO + (((b / 10) | 0) % 10);
+    out[p++] = ZERO + (b % 10);
+  }
+  out[p++] = LIGNE;
+  out[p++] = ESPACE;
+  out[p++] = ESPACE;
+  out[p++] = 0x5d; // ]
+  return p;
 }
 
 /** The envelope as the bytes of its two-space-indented JSON text. */
@@ -57,37 +90,13 @@ export function enveloppeEnOctets(e: EnveloppeSauvegarde): Uint8Array<ArrayBuffe
     tete.length + tailleTableau(e.sel) + liaisonIv.length + tailleTableau(e.iv) + liaisonDonnees.length + tailleTableau(e.donnees) + fin.length;
   const out = new Uint8Array(taille);
   let p = 0;
-  const poser = (b: Uint8Array) => {
-    out.set(b, p);
-    p += b.length;
-  };
-  const tableau = (octets: Uint8Array) => {
-    if (octets.length === 0) {
-      out[p++] = 0x5b; // [
-      out[p++] = 0x5d; // ]
-      return;
-    }
-    out[p++] = 0x5b;
-    out[p++] = 0x0a;
-    for (let i = 0; i < octets.length; i++) {
-      if (i > 0) {
-        out[p++] = 0x2c; // ,
-        out[p++] = 0x0a;
-      }
-      poser(ELEMENTS[octets[i]]);
-    }
-    out[p++] = 0x0a;
-    out[p++] = 0x20;
-    out[p++] = 0x20;
-    out[p++] = 0x5d;
-  };
-  poser(tete);
-  tableau(e.sel);
-  poser(liaisonIv);
-  tableau(e.iv);
-  poser(liaisonDonnees);
-  tableau(e.donnees);
-  poser(fin);
+  out.set(tete, p);
+  p = ecrireTableau(out, p + tete.length, e.sel);
+  out.set(liaisonIv, p);
+  p = ecrireTableau(out, p + liaisonIv.length, e.iv);
+  out.set(liaisonDonnees, p);
+  p = ecrireTableau(out, p + liaisonDonnees.length, e.donnees);
+  out.set(fin, p);
   return out;
 }
 

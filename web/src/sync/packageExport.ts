@@ -1,10 +1,11 @@
 // Export of a synchronisation package: the non-training records of the five
 // modules and the tombstone list, as two-space-indented JSON. Not encrypted.
 
-import { errorText, getDb, MODULE_TABLES, nowIso, TABLES } from '../core/db';
-import { asTombstoneList, CLE_TOMBSTONES, type Tombstone } from '../core/tombstones';
+import { errorText, MODULE_TABLES, nowIso } from '../core/db';
+import { readTombstones, type Tombstone } from '../core/tombstones';
 import { textToBase64 } from '../platform/base64';
 import { enregistrerFichier } from '../platform/saveFile';
+import { lireTablesModules } from './moduleTables';
 import { libelleAppareil } from './deviceLabel';
 
 /** A package, members in their written order. */
@@ -21,21 +22,15 @@ export function nomFichierPaquet(ms: number): string {
   return `sync-ond-${ms}.json`;
 }
 
-/**
- * Reads the five tables (training records left out, examples kept, primary-key
- * order) and the tombstones in one read transaction.
- */
+/** The package as this device would send it now: training records left out, examples kept. */
 export async function lirePaquet(maintenantMs: number = Date.now(), appareil: string = libelleAppareil()): Promise<PaquetSync> {
-  const db = await getDb();
-  const tx = db.transaction([TABLES.meta, ...MODULE_TABLES], 'readonly');
-  const marqueurs = (await tx.objectStore(TABLES.meta).get(CLE_TOMBSTONES)) as { valeur?: unknown } | undefined;
-  const lues = await Promise.all(MODULE_TABLES.map((t) => tx.objectStore(t).getAll()));
-  await tx.done;
+  const [lues, marqueurs] = await Promise.all([lireTablesModules(), readTombstones()]);
+  if (!marqueurs.ok) throw new Error(marqueurs.message);
   const tables: Record<string, Record<string, unknown>[]> = {};
   MODULE_TABLES.forEach((t, i) => {
-    tables[t] = (lues[i] as Record<string, unknown>[]).filter((r) => r.est_formation !== true);
+    tables[t] = lues[i].filter((r) => r.est_formation !== true);
   });
-  return { version_format: 1, appareil_emetteur: appareil, genere_le: nowIso(maintenantMs), tables, tombstones: asTombstoneList(marqueurs?.valeur) };
+  return { version_format: 1, appareil_emetteur: appareil, genere_le: nowIso(maintenantMs), tables, tombstones: marqueurs.tombstones };
 }
 
 /** The package's file text. */
