@@ -5,6 +5,8 @@
 // The list is replaced, never mutated, so a screen can read it through
 // React's useSyncExternalStore(abonnerConflits, conflitsEnAttente).
 
+import { valeurPartagee } from './sharedValue';
+
 /** Where a conflict came from. */
 export type SourceConflit = 'paquet' | 'wifi';
 
@@ -19,44 +21,29 @@ export interface ConflitEnAttente {
   source: SourceConflit;
 }
 
-let liste: readonly ConflitEnAttente[] = [];
-const abonnes = new Set<() => void>();
-
-function remplacer(suivante: readonly ConflitEnAttente[]): void {
-  liste = Object.freeze(suivante.slice());
-  for (const f of [...abonnes]) {
-    try {
-      f();
-    } catch {
-      // one screen's failure does not stop the others hearing of the change
-    }
-  }
-}
+const liste = valeurPartagee<readonly ConflitEnAttente[]>(Object.freeze([]));
 
 /** The pending conflicts, oldest first (the same array until the list changes). */
 export function conflitsEnAttente(): readonly ConflitEnAttente[] {
-  return liste;
+  return liste.lire();
 }
 
 /** Calls `f` after every change; returns the unsubscribe function. */
 export function abonnerConflits(f: () => void): () => void {
-  abonnes.add(f);
-  return () => {
-    abonnes.delete(f);
-  };
+  return liste.abonner(f);
 }
 
 /** Appends conflicts after those already pending. */
 export function ajouterConflits(nouveaux: readonly ConflitEnAttente[]): void {
-  if (nouveaux.length > 0) remplacer([...liste, ...nouveaux]);
+  if (nouveaux.length > 0) liste.ecrire(Object.freeze([...liste.lire(), ...nouveaux]));
 }
 
 /** Removes the first conflict (the one just settled). */
 export function retirerPremierConflit(): void {
-  if (liste.length > 0) remplacer(liste.slice(1));
+  if (liste.lire().length > 0) liste.ecrire(Object.freeze(liste.lire().slice(1)));
 }
 
 /** Drops every pending conflict ("Reporter"). */
 export function viderConflits(): void {
-  if (liste.length > 0) remplacer([]);
+  if (liste.lire().length > 0) liste.ecrire(Object.freeze([]));
 }

@@ -16,6 +16,8 @@ import {
 } from '../security/lock';
 import { LoginScreen } from '../security/LoginScreen';
 import { permissionsFor, roleLabel } from '../security/roles';
+import { ConflictDialog } from '../sync/ConflictDialog';
+import { conflitsEnAttente, viderConflits } from '../sync/pendingConflicts';
 import { NOM_APPLICATION } from '../training/application';
 import {
   appliquerAuDocument,
@@ -192,10 +194,11 @@ export function App() {
       return false;
     };
     const action = choisirRetour(
-      { dialogueQuitter: n.enAttente !== null, dialogueSauvegarde: false, conflits: false, tiroirOuvert: n.tiroirModules || n.tiroirPlus, ecran: n.ecran },
+      { dialogueQuitter: n.enAttente !== null, dialogueSauvegarde: false, conflits: conflitsEnAttente().length > 0, tiroirOuvert: n.tiroirModules || n.tiroirPlus, ecran: n.ecran },
       demander,
     );
     if (action === 'fermer-dialogue-quitter') dispatch({ type: 'continuer-saisie' });
+    else if (action === 'vider-conflits') viderConflits();
     else if (action === 'fermer-tiroirs') dispatch({ type: 'fermer-tiroirs' });
     else if (action === 'depiler') dispatch({ type: 'depiler' });
   }, []);
@@ -238,6 +241,7 @@ export function App() {
         intercepterRetour,
         signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
         signalerVue: (vue) => dispatch({ type: 'vue', vue }),
+        changerStructure: setStructure,
         recompter,
         entrainerFormulaire: (id) => {
           setFormation(true);
@@ -340,6 +344,7 @@ export function App() {
           ouvrir={(e) => ouvrir(e)}
         />
       </Cadre>
+      <ConflictDialog />
     </ShellContext.Provider>
   );
 }

@@ -1,4 +1,5 @@
 import type { ModuleDef } from '../../core/catalogue/types';
+import { TeamScreen } from '../../sync/TeamScreen';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
 import { ModuleScreen } from '../module/ModuleScreen';
@@ -8,7 +9,7 @@ import { Journal } from './Journal';
 import { Parametres, type ReglagesAffichage } from './Parametres';
 
 /** Screens that exist in this build; navigation entries for the others are not shown. */
-export const ECRANS_PRESENTS: ReadonlySet<CleEcran> = new Set<CleEcran>(['accueil', 'module', 'parametres', 'journal', 'aide', 'apropos']);
+export const ECRANS_PRESENTS: ReadonlySet<CleEcran> = new Set<CleEcran>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'aide', 'apropos']);
 
 interface Props {
   ecran: CleEcran;
@@ -27,6 +28,8 @@ export function EcranCourant(p: Props) {
       return <ModuleScreen module={p.module} />;
     case 'parametres':
       return <Parametres affichage={p.affichage} />;
+    case 'equipe':
+      return <TeamScreen />;
     case 'journal':
       return <Journal />;
     case 'aide':
