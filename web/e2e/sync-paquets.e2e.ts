@@ -4,7 +4,7 @@ import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, injecterPont, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { creerProprietaire, violationsGraves } from './shell-outils';
 import { lireBase } from './sync-outils';
 import { ouvrirModule } from './workspace-outils';
 
@@ -19,8 +19,10 @@ async function ouvrirEquipe(page: Page): Promise<void> {
 /** Exports a package from the team screen; returns the saved file's path. */
 async function exporterPaquet(page: Page, suppressions = 0): Promise<string> {
   await ouvrirEquipe(page);
-  await page.getByTestId('btn-exporter-paquet-sync').click();
   const message = page.getByTestId('message-equipe');
+  const avant = (await message.count()) > 0 ? await message.innerText() : '';
+  await page.getByTestId('btn-exporter-paquet-sync').click();
+  await expect(message).not.toHaveText(avant);
   await expect(message).toContainText(`Paquet de synchronisation exporté (incluant ${suppressions} suppression(s)). Fichier enregistré dans : `);
   const chemin = (await message.innerText()).split('Fichier enregistré dans : ')[1].trim();
   expect(chemin).toMatch(/sync-ond-\d{13}\.json$/);
@@ -36,7 +38,10 @@ async function importerPaquet(page: Page, chemin: string): Promise<void> {
 async function changerPrix(page: Page, numeroBon: string, prix: string): Promise<void> {
   await ouvrirModule(page, 'module1');
   await page.getByTestId('liste-module1').locator('tbody tr[data-ligne]').filter({ hasText: numeroBon }).getByTestId('modifier-ligne-module1').click();
-  await page.getByTestId('champ-prix_unitaire').fill(prix);
+  const champ = page.getByTestId('champ-prix_unitaire');
+  // focused first: the control swaps its grouped display for the plain number on focus
+  await champ.click();
+  await champ.fill(prix);
   await page.getByTestId('bouton-enregistrer').click();
   await expect(page.getByTestId('message-info-module')).toContainText('Modifications enregistrées.');
 }
@@ -47,6 +52,7 @@ async function fiche(page: Page, id: string): Promise<Record<string, unknown>> {
 }
 
 test('two devices exchange packages; a record edited on both raises a conflict settled in the dialog', async ({ pageHote: a, hote, browser, baseURL, erreurs }) => {
+  test.setTimeout(120_000); // two profiles, each with its own owner account and key derivations
   await a.setViewportSize({ width: 1280, height: 900 });
   const contexte = await browser.newContext({ baseURL, viewport: { width: 1280, height: 900 } });
   const b = await contexte.newPage();
@@ -82,9 +88,12 @@ test('two devices exchange packages; a record edited on both raises a conflict s
   await expect(dialogue).toContainText('Conflit paquet local (.json)');
   await expect(dialogue.locator('thead th')).toHaveText(['Champ', 'Ma version locale (v2)', 'Version distante / Maître (v2)']);
   const differentes = dialogue.locator('tbody tr.ligne-differente');
-  await expect(differentes.locator('th')).toHaveText(['Prix unitaire', 'Total facturé']);
+  await expect(differentes.locator('th')).toHaveText(['Prix unitaire', 'Total facture', 'Solde à payer']);
   await expect(differentes.first().locator('td')).toHaveText(['2950', '2900']);
-  await expect(dialogue.locator('tbody th')).not.toContainText(['op_uuid']);
+  await expect(dialogue.locator('tbody th', { hasText: /^(id|op_uuid|version_enregistrement|cree_le|modifie_le|est_exemple|est_formation)$/ })).toHaveCount(0);
+  await expect(dialogue.locator('tbody th').first()).toHaveText('N° bon récolte');
+
+  expect(await violationsGraves(b)).toEqual([]);
 
   await b.getByTestId('conflit-garder-local').click();
   await expect(dialogue.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
@@ -115,6 +124,7 @@ test('two devices exchange packages; a record edited on both raises a conflict s
 });
 
 test('a deletion travels in the package; an unreadable file changes nothing', async ({ pageHote: a, hote, browser, baseURL }) => {
+  test.setTimeout(120_000); // two profiles, each with its own owner account and key derivations
   const contexte = await browser.newContext({ baseURL });
   const b = await contexte.newPage();
   await injecterPont(b, hote);

@@ -4,7 +4,7 @@ import { readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, injecterPont, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { creerProprietaire, violationsGraves } from './shell-outils';
 import { lireBase, nommerOrganisation } from './sync-outils';
 
 const PHRASE = 'Étang nord 2026 !';
@@ -15,6 +15,7 @@ async function ouvrirParametres(page: Page): Promise<void> {
 }
 
 test('export a backup, then restore it on a fresh profile', async ({ pageHote: page, hote, browser, baseURL, erreurs }) => {
+  test.setTimeout(120_000); // two profiles, each with its own owner account and key derivations
   await page.setViewportSize({ width: 1280, height: 900 });
   await creerProprietaire(page, { identifiant: 'Admin' });
   await page.getByTestId('charger-exemples-accueil').click();
@@ -32,6 +33,7 @@ test('export a backup, then restore it on a fresh profile', async ({ pageHote: p
   await phrase.fill('court');
   await page.getByTestId('confirmer-sauvegarde').click();
   await expect(dialogue.getByRole('alert')).toHaveText('La phrase secrète doit contenir au moins 6 caractères.');
+  expect(await violationsGraves(page)).toEqual([]);
   await phrase.fill(PHRASE);
   await expect(dialogue.getByRole('alert')).toHaveCount(0); // typing clears the error
   await page.getByTestId('confirmer-sauvegarde').click();

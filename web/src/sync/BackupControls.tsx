@@ -52,11 +52,11 @@ export function BackupControls({ signaler }: { signaler(message: string): void }
 
   return (
     <>
-      <button type="button" className="btn btn-primaire" data-testid="btn-exporter-sauvegarde" onClick={() => setOuvert({ mode: 'export' })}>
+      <button type="button" className="btn btn-primaire btn-sync" data-testid="btn-exporter-sauvegarde" onClick={() => setOuvert({ mode: 'export' })}>
         <Icone cle="exporter" taille={16} />
         Exporter sauvegarde AES-256-GCM
       </button>
-      <button type="button" className="btn" data-testid="btn-restaurer-sauvegarde" onClick={choix.ouvrir}>
+      <button type="button" className="btn btn-sync" data-testid="btn-restaurer-sauvegarde" onClick={choix.ouvrir}>
         <Icone cle="importer" taille={16} />
         Restaurer sauvegarde
       </button>

@@ -77,7 +77,7 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
         Cette fiche a été modifiée en parallèle sur deux appareils. Comparez les champs ci-dessous et choisissez la version à
         conserver : aucune donnée n'est écrasée silencieusement.
       </p>
-      <div className="tableau-cadre conflit-tableau">
+      <div className="tableau-cadre conflit-tableau" role="region" aria-label="Comparaison des deux versions" tabIndex={0} data-autofocus>
         <table className="tableau">
           <thead>
             <tr>

@@ -39,11 +39,11 @@ export function PackageRow({ signaler = annoncerEquipe }: Props) {
 
   return (
     <div className="rangee-paquets">
-      <button type="button" className="btn" data-testid="btn-exporter-paquet-sync" disabled={occupe} onClick={() => executer(exporterPaquet)}>
+      <button type="button" className="btn btn-sync" data-testid="btn-exporter-paquet-sync" disabled={occupe} onClick={() => executer(exporterPaquet)}>
         <Icone cle="exporter" taille={16} />
         Exporter paquet sync (.json)
       </button>
-      <button type="button" className="btn" data-testid="label-importer-paquet-sync" disabled={occupe} onClick={choix.ouvrir}>
+      <button type="button" className="btn btn-sync" data-testid="label-importer-paquet-sync" disabled={occupe} onClick={choix.ouvrir}>
         <Icone cle="importer" taille={16} />
         Importer paquet sync (.json)
       </button>

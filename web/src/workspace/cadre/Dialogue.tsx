@@ -26,7 +26,8 @@ export function Dialogue({ titre, libelle, classe, actionTitre, testId, onEchap,
 
   useEffect(() => {
     const avant = document.activeElement as HTMLElement | null;
-    boite.current?.querySelector<HTMLElement>(FOCALISABLES)?.focus();
+    // a dialog may name the element to start on; else the first control
+    (boite.current?.querySelector<HTMLElement>('[data-autofocus]') ?? boite.current?.querySelector<HTMLElement>(FOCALISABLES))?.focus();
     return () => avant?.focus?.();
   }, []);
 
