@@ -9,11 +9,11 @@
 import { MODULES } from '../core/catalogue';
 import { getDb, inWriteTx, MODULE_TABLES, TABLES } from '../core/db';
 import { oublierTables } from '../core/tableCache';
+import { applyTombstonesInTx } from '../core/tombstones';
 import { ecrireEnBloc } from './bulkWrite';
 import { mergeTable } from './mergeTable';
 import { ajouterConflits, type ConflitEnAttente } from './pendingConflicts';
 import { estFicheRecue, estObjet } from './receivedRecords';
-import { appliquerMarqueursDansTx } from './tombstonesInTx';
 
 export const MESSAGE_PAQUET_INVALIDE = 'Fichier de synchronisation invalide.';
 
@@ -50,7 +50,7 @@ export async function importerTextePaquet(texte: string, utilisateur: string): P
     const touchees = new Set<string>();
     const totaux = { ajoutes: 0, remplaces: 0, supprimes: 0 };
     await inWriteTx(db, [...MODULE_TABLES, TABLES.meta, TABLES.journal], async (tx) => {
-      const supprimes = await appliquerMarqueursDansTx(tx, marqueurs, utilisateur || 'proprietaire');
+      const supprimes = await applyTombstonesInTx(tx, marqueurs, utilisateur || 'proprietaire');
       for (const s of supprimes) touchees.add(s.table);
       totaux.supprimes = supprimes.length;
       for (const m of aFusionner) {
