@@ -32,6 +32,7 @@ const shell: ShellContextValue = {
   intercepterRetour: () => noop,
   signalerFormulaireModifie: noop,
   signalerVue: noop,
+  changerStructure: noop,
   recompter: async () => {},
   entrainerFormulaire: noop,
   modeTelephone: false,

@@ -97,38 +97,41 @@ export async function mergeTombstones(received: unknown): Promise<ResultatTombst
 }
 
 /**
- * Applies received markers: deletes each record of a module table that a
- * marker names and counts the deletions, merges the markers into the stored
- * list, and journals "SYNC_TOMBSTONES" when at least one record went. All of it
- * commits together, so a failure leaves neither deletions nor markers behind.
+ * Applies received markers inside the caller's transaction (spanning the
+ * module tables, `meta` and `journal`): deletes each record of a module table
+ * that a marker names, merges the markers into the stored list, and journals
+ * "SYNC_TOMBSTONES" when at least one record went. Returns the deleted pairs.
+ */
+export async function applyTombstonesInTx(tx: WriteTx, received: readonly unknown[], utilisateur: string): Promise<{ table: string; id: string }[]> {
+  if (received.length === 0) return [];
+  const supprimes: { table: string; id: string }[] = [];
+  for (const t of received) {
+    if (!isTombstone(t) || !isModuleTable(t.table) || t.id === '') continue;
+    const store = tx.objectStore(t.table);
+    if ((await store.getKey(t.id)) === undefined) continue;
+    await store.delete(t.id);
+    supprimes.push({ table: t.table, id: t.id });
+  }
+  await writeTombstonesInTx(tx, mergeTombstoneLists(await readTombstonesInTx(tx), received));
+  if (supprimes.length > 0) await appendInTx(tx, utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimes.length}`);
+  return supprimes;
+}
+
+/**
+ * Applies received markers in one transaction of their own (see
+ * applyTombstonesInTx), so a failure leaves neither deletions nor markers behind.
  */
 export async function applyTombstones(received: unknown, utilisateur: string): Promise<{ ok: boolean; message: string; nb: number }> {
   const list = Array.isArray(received) ? received : [];
   if (list.length === 0) return { ok: true, message: '', nb: 0 };
   try {
     const db = await getDb();
-    const parties: [string, string][] = [];
-    const nb = await inWriteTx(db, [...MODULE_TABLES, TABLES.meta, TABLES.journal], async (tx) => {
-      parties.length = 0;
-      let count = 0;
-      for (const t of list) {
-        if (!isTombstone(t) || !isModuleTable(t.table) || t.id === '') continue;
-        const store = tx.objectStore(t.table);
-        if ((await store.getKey(t.id)) !== undefined) {
-          await store.delete(t.id);
-          parties.push([t.table, t.id]);
-          count++;
-        }
-      }
-      await writeTombstonesInTx(tx, mergeTombstoneLists(await readTombstonesInTx(tx), list));
-      if (count > 0) await appendInTx(tx, utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${count}`);
-      return count;
-    });
+    const supprimes = await inWriteTx(db, [...MODULE_TABLES, TABLES.meta, TABLES.journal], (tx) => applyTombstonesInTx(tx, list, utilisateur));
     for (const table of MODULE_TABLES) {
-      const ids = parties.filter(([t]) => t === table).map(([, id]) => id);
+      const ids = supprimes.filter((s) => s.table === table).map((s) => s.id);
       if (ids.length > 0) fichesSupprimees(db, table, ids);
     }
-    return { ok: true, message: '', nb };
+    return { ok: true, message: '', nb: supprimes.length };
   } catch (e) {
     return { ok: false, message: 'Application des marqueurs de suppression impossible : ' + errorText(e), nb: 0 };
   }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { paysParCode } from '../documents/countries';
 import { ouvrirWhatsApp } from '../documents/whatsapp';
 import { copierTexte } from '../platform/clipboard';
@@ -14,6 +14,8 @@ import { NOM_APPLICATION } from '../training/application';
 import { useShell } from '../workspace/shellContext';
 import type { WifiOwner } from './useWifiOwner';
 import type { SessionWifi } from './wifiOwnerHost';
+import { PackageRow } from './PackageRow';
+import { abonnerMessageEquipe, messageEquipe } from './teamMessage';
 import { WifiOwnerPanel } from './WifiOwnerPanel';
 
 export const MESSAGE_LIEN_COPIE = "Lien d'invitation exact copié dans le presse-papiers.";
@@ -27,7 +29,7 @@ interface Props {
 }
 
 /** "Équipe & Wi-Fi local": Wi-Fi sharing, collaborators, invitations. */
-export function TeamScreen({ wifi, sousComptes }: Props) {
+export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
   const shell = useShell();
   const utilisateur = shell.compte.identifiant;
   const [comptes, setComptes] = useState<Compte[]>([]);
@@ -46,6 +48,11 @@ export function TeamScreen({ wifi, sousComptes }: Props) {
     const cible = annonce.vers === 'invitation' ? blocInvitation.current : boiteMessage.current;
     cible?.scrollIntoView?.({ block: annonce.vers === 'invitation' ? 'start' : 'nearest' });
   }, [annonce]);
+  // The package row reports through its own store; its outcome shows in this screen's box.
+  const messagePaquet = useSyncExternalStore(abonnerMessageEquipe, messageEquipe);
+  useEffect(() => {
+    if (messagePaquet) setMessage(messagePaquet);
+  }, [messagePaquet, setMessage]);
   const [occupe, setOccupe] = useState(false);
   const [code, setCode] = useState('');
   const [affichee, setAffichee] = useState<Invitation | null>(null);

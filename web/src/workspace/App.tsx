@@ -24,6 +24,8 @@ import type { Connexion } from '../sync/collabLogin';
 import type { ModeCollaborateur } from '../sync/collabMode';
 import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../sync/collabSession';
 import { useEtatCollab } from '../sync/useCollaborateur';
+import { ConflictDialog } from '../sync/ConflictDialog';
+import { conflitsEnAttente, viderConflits } from '../sync/pendingConflicts';
 import { NOM_APPLICATION } from '../training/application';
 import {
   appliquerAuDocument,
@@ -254,10 +256,11 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       return false;
     };
     const action = choisirRetour(
-      { dialogueQuitter: n.enAttente !== null, dialogueSauvegarde: false, conflits: false, tiroirOuvert: n.tiroirModules || n.tiroirPlus, ecran: n.ecran },
+      { dialogueQuitter: n.enAttente !== null, dialogueSauvegarde: false, conflits: conflitsEnAttente().length > 0, tiroirOuvert: n.tiroirModules || n.tiroirPlus, ecran: n.ecran },
       demander,
     );
     if (action === 'fermer-dialogue-quitter') dispatch({ type: 'continuer-saisie' });
+    else if (action === 'vider-conflits') viderConflits();
     else if (action === 'fermer-tiroirs') dispatch({ type: 'fermer-tiroirs' });
     else if (action === 'depiler') dispatch({ type: 'depiler' });
   }, []);
@@ -302,6 +305,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         intercepterRetour,
         signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
         signalerVue: (vue) => dispatch({ type: 'vue', vue }),
+        changerStructure: setStructure,
         recompter: recompterContexte,
         entrainerFormulaire: (id) => {
           setFormation(true);
@@ -429,6 +433,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
           collaborateur={collab?.tables && envoyerMutation ? { tablesExternes: collab.tables, envoyerMutation } : undefined}
         />
       </Cadre>
+      <ConflictDialog />
     </ShellContext.Provider>
   );
 }

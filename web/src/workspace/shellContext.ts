@@ -65,6 +65,8 @@ export interface ShellContextValue {
   signalerFormulaireModifie(modifie: boolean): void;
   /** The workspace reports its current view (the bottom bar hides outside the list). */
   signalerVue(vue: VueModule): void;
+  /** The organisation identity in use changed (saved, or brought back by a restore). */
+  changerStructure(structure: Structure): void;
   /** Data changed: recount the modules (and later run the Wi-Fi exchange). */
   recompter(): Promise<void>;
   /** Switch training mode on and open a module. */

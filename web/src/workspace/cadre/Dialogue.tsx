@@ -2,6 +2,12 @@ import { useEffect, useId, useRef, type ReactNode } from 'react';
 
 interface Props {
   titre: string;
+  /** Accessible name when it differs from the visible title. */
+  libelle?: string;
+  /** Extra class of the box (a wider dialog). */
+  classe?: string;
+  /** A control shown on the title line. */
+  actionTitre?: ReactNode;
   testId?: string;
   /** Escape key. */
   onEchap(): void;
@@ -12,7 +18,7 @@ interface Props {
 const FOCALISABLES = 'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
 /** An in-window modal dialog: focus moves in, stays in, and comes back where it was. */
-export function Dialogue({ titre, testId, onEchap, children, actions }: Props) {
+export function Dialogue({ titre, libelle, classe, actionTitre, testId, onEchap, children, actions }: Props) {
   const id = useId();
   const boite = useRef<HTMLDivElement>(null);
   const echap = useRef(onEchap);
@@ -20,7 +26,8 @@ export function Dialogue({ titre, testId, onEchap, children, actions }: Props) {
 
   useEffect(() => {
     const avant = document.activeElement as HTMLElement | null;
-    boite.current?.querySelector<HTMLElement>(FOCALISABLES)?.focus();
+    // a dialog may name the element to start on; else the first control
+    (boite.current?.querySelector<HTMLElement>('[data-autofocus]') ?? boite.current?.querySelector<HTMLElement>(FOCALISABLES))?.focus();
     return () => avant?.focus?.();
   }, []);
 
@@ -46,8 +53,24 @@ export function Dialogue({ titre, testId, onEchap, children, actions }: Props) {
 
   return (
     <div className="voile">
-      <div ref={boite} className="dialogue" role="dialog" aria-modal="true" aria-labelledby={id} data-testid={testId} onKeyDown={clavier}>
-        <h2 id={id}>{titre}</h2>
+      <div
+        ref={boite}
+        className={classe ? `dialogue ${classe}` : 'dialogue'}
+        role="dialog"
+        aria-modal="true"
+        aria-label={libelle}
+        aria-labelledby={libelle ? undefined : id}
+        data-testid={testId}
+        onKeyDown={clavier}
+      >
+        {actionTitre ? (
+          <div className="dialogue-titre">
+            <h2 id={id}>{titre}</h2>
+            {actionTitre}
+          </div>
+        ) : (
+          <h2 id={id}>{titre}</h2>
+        )}
         {children}
         <div className="dialogue-actions">{actions}</div>
       </div>

@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { eraseExamples, generateExamples } from '../../core/examples';
+import { BackupControls } from '../../sync/BackupControls';
 import { BORNES_ESPACEMENT, BORNES_HAUTEUR, defautsAffichage, type ValeursAffichage } from '../affichage/preferences';
 import { Champ } from '../controls/Champ';
 import { useShell } from '../shellContext';
@@ -103,6 +104,7 @@ function SectionAffichage({ reglages, signaler }: { reglages: ReglagesAffichage;
         <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => changer(defautsAffichage(s.modeTelephone))}>
           {s.modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
+        {!s.modeCollaborateur && <BackupControls signaler={signaler} />}
         {exemples && (
           <>
             <button

@@ -47,6 +47,7 @@ function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeSh
       },
       signalerFormulaireModifie: (d) => s.dirty.push(d),
       signalerVue: () => {},
+      changerStructure: () => {},
       recompter: async () => {
         s.recounts++;
       },

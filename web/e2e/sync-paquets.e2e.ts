@@ -1,0 +1,156 @@
+// Synchronisation packages between two device profiles, and the conflict
+// dialog, as the owner clicks them on the team screen.
+import { writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import type { Page } from '@playwright/test';
+import { expect, injecterPont, test } from './fixtures';
+import { creerProprietaire, violationsGraves } from './shell-outils';
+import { lireBase } from './sync-outils';
+import { ouvrirModule } from './workspace-outils';
+
+const messageSync = (a: number, r: number, s: number, c: number) =>
+  `Synchronisation : ${a} ajouté(s), ${r} mis à jour, ${s} supprimé(s), ${c} conflit(s) à arbitrer.`;
+
+async function ouvrirEquipe(page: Page): Promise<void> {
+  await page.getByTestId('nav-equipe').click();
+  await expect(page.getByTestId('ecran-equipe')).toBeVisible();
+}
+
+/** Exports a package from the team screen; returns the saved file's path. */
+async function exporterPaquet(page: Page, suppressions = 0): Promise<string> {
+  await ouvrirEquipe(page);
+  const message = page.getByTestId('message-equipe');
+  const avant = (await message.count()) > 0 ? await message.innerText() : '';
+  await page.getByTestId('btn-exporter-paquet-sync').click();
+  await expect(message).not.toHaveText(avant);
+  await expect(message).toContainText(`Paquet de synchronisation exporté (incluant ${suppressions} suppression(s)). Fichier enregistré dans : `);
+  const chemin = (await message.innerText()).split('Fichier enregistré dans : ')[1].trim();
+  expect(chemin).toMatch(/sync-ond-\d{13}\.json$/);
+  return chemin;
+}
+
+async function importerPaquet(page: Page, chemin: string): Promise<void> {
+  await ouvrirEquipe(page);
+  await page.getByTestId('input-importer-paquet-sync').setInputFiles(chemin);
+}
+
+/** Changes a sale's unit price through the record form, as a user would. */
+async function changerPrix(page: Page, numeroBon: string, prix: string): Promise<void> {
+  await ouvrirModule(page, 'module1');
+  await page.getByTestId('liste-module1').locator('tbody tr[data-ligne]').filter({ hasText: numeroBon }).getByTestId('modifier-ligne-module1').click();
+  const champ = page.getByTestId('champ-prix_unitaire');
+  // focused first: the control swaps its grouped display for the plain number on focus
+  await champ.click();
+  await champ.fill(prix);
+  await page.getByTestId('bouton-enregistrer').click();
+  await expect(page.getByTestId('message-info-module')).toContainText('Modifications enregistrées.');
+}
+
+async function fiche(page: Page, id: string): Promise<Record<string, unknown>> {
+  const { tables } = await lireBase(page);
+  return JSON.parse(tables).ventes_piscicoles.find((f: { id: string }) => f.id === id);
+}
+
+test('two devices exchange packages; a record edited on both raises a conflict settled in the dialog', async ({ pageHote: a, hote, browser, baseURL, erreurs }) => {
+  test.setTimeout(120_000); // two profiles, each with its own owner account and key derivations
+  await a.setViewportSize({ width: 1280, height: 900 });
+  const contexte = await browser.newContext({ baseURL, viewport: { width: 1280, height: 900 } });
+  const b = await contexte.newPage();
+  await injecterPont(b, hote);
+
+  await creerProprietaire(a, { identifiant: 'Awa' });
+  await a.getByTestId('charger-exemples-accueil').click();
+  await expect(a.getByTestId('kpi-total-fiches')).toHaveText('15');
+  const initial = await exporterPaquet(a);
+
+  await creerProprietaire(b, { identifiant: 'Kevin' });
+  await importerPaquet(b, initial);
+  await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(15, 0, 0, 0));
+  // the same package again changes nothing
+  await importerPaquet(b, initial);
+  await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(0, 0, 0, 0));
+
+  // The same two sales edited on both devices.
+  await changerPrix(a, 'OND-VT-001', '2900');
+  await changerPrix(a, 'OND-VT-002', '3100');
+  await changerPrix(b, 'OND-VT-001', '2950');
+  await changerPrix(b, 'OND-VT-002', '3150');
+  const deA = await exporterPaquet(a);
+
+  await importerPaquet(b, deA);
+  await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(0, 0, 0, 2));
+  const dialogue = b.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
+  await expect(dialogue).toBeVisible();
+  await expect(b.getByTestId('modal-conflits-sync')).toBeVisible();
+  await expect(dialogue.getByRole('heading')).toHaveText('Conflit de synchronisation (2 restants)');
+  await expect(dialogue).toContainText('Module : Ventes poissons frais');
+  await expect(dialogue.locator('.mono')).toHaveText('ex-module1-1');
+  await expect(dialogue).toContainText('Conflit paquet local (.json)');
+  await expect(dialogue.locator('thead th')).toHaveText(['Champ', 'Ma version locale (v2)', 'Version distante / Maître (v2)']);
+  const differentes = dialogue.locator('tbody tr.ligne-differente');
+  await expect(differentes.locator('th')).toHaveText(['Prix unitaire', 'Total facture', 'Solde à payer']);
+  await expect(differentes.first().locator('td')).toHaveText(['2950', '2900']);
+  await expect(dialogue.locator('tbody th', { hasText: /^(id|op_uuid|version_enregistrement|cree_le|modifie_le|est_exemple|est_formation)$/ })).toHaveCount(0);
+  await expect(dialogue.locator('tbody th').first()).toHaveText('N° bon récolte');
+
+  expect(await violationsGraves(b)).toEqual([]);
+
+  await b.getByTestId('conflit-garder-local').click();
+  await expect(dialogue.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
+  await expect(b.getByTestId('message-equipe')).toHaveText('Conflit résolu sur ex-module1 (version locale conservée).');
+  const gardee = await fiche(b, 'ex-module1-1');
+  expect(gardee).toMatchObject({ version_enregistrement: 3, prix_unitaire: 2950 });
+  expect((await lireBase(b)).journal.at(-1)).toBe('CONFLIT_RESOLU_LOCAL ventes_piscicoles:ex-module1-1 version=3 Kevin');
+
+  // "Reporter" drops the rest.
+  await dialogue.getByRole('button', { name: 'Reporter' }).click();
+  await expect(dialogue).toHaveCount(0);
+  expect(await fiche(b, 'ex-module1-2')).toMatchObject({ version_enregistrement: 2, prix_unitaire: 3150 });
+
+  // Back on A, B's package replaces the settled record; the dropped conflict comes back.
+  const deB = await exporterPaquet(b);
+  await importerPaquet(a, deB);
+  await expect(a.getByTestId('message-equipe')).toHaveText(messageSync(0, 1, 0, 1));
+  expect(await fiche(a, 'ex-module1-1')).toMatchObject({ version_enregistrement: 3, prix_unitaire: 2950, op_uuid: gardee.op_uuid });
+  const dialogueA = a.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
+  await expect(dialogueA.getByRole('heading')).toHaveText('Conflit de synchronisation (1 restant)');
+  await a.getByTestId('conflit-prendre-distant').click();
+  await expect(dialogueA).toHaveCount(0);
+  await expect(a.getByTestId('message-equipe')).toHaveText('Conflit résolu sur ex-module1 (version distante appliquée).');
+  expect(await fiche(a, 'ex-module1-2')).toMatchObject({ version_enregistrement: 3, prix_unitaire: 3150 });
+
+  await contexte.close();
+  expect(erreurs.tout()).toEqual([]);
+});
+
+test('a deletion travels in the package; an unreadable file changes nothing', async ({ pageHote: a, hote, browser, baseURL }) => {
+  test.setTimeout(120_000); // two profiles, each with its own owner account and key derivations
+  const contexte = await browser.newContext({ baseURL });
+  const b = await contexte.newPage();
+  await injecterPont(b, hote);
+  await creerProprietaire(a);
+  await a.getByTestId('charger-exemples-accueil').click();
+  const initial = await exporterPaquet(a);
+  await creerProprietaire(b);
+  await importerPaquet(b, initial);
+  await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(15, 0, 0, 0));
+
+  await ouvrirModule(a, 'module1');
+  await a.getByTestId('liste-module1').locator('tbody tr[data-ligne]').filter({ hasText: 'OND-VT-003' }).getByRole('button', { name: 'Ouvrir' }).click();
+  await a.getByTestId('supprimer-fiche-module1').click();
+  await a.getByTestId('confirmer-suppression').click();
+  await expect(a.getByTestId('message-info-module')).toContainText('1 élément(s) supprimé(s) définitivement.');
+  const avecSuppression = await exporterPaquet(a, 1);
+  await importerPaquet(b, avecSuppression);
+  await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(0, 0, 1, 0));
+  await b.getByTestId('nav-accueil').click();
+  await expect(b.getByTestId('kpi-total-fiches')).toHaveText('14');
+
+  const avant = await lireBase(b);
+  const illisible = join(hote.home, 'illisible.json');
+  await writeFile(illisible, '{"tables": {"ventes_piscicoles": [');
+  await importerPaquet(b, illisible);
+  await expect(b.getByTestId('message-equipe')).toHaveText('Fichier de synchronisation invalide.');
+  expect(await lireBase(b)).toEqual(avant);
+  await contexte.close();
+});
