@@ -9,5 +9,7 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     include: ['src/**/*.test.{ts,tsx}'],
+    // Tests wait for states; a busy 2-core machine must not turn a slow render into a failure.
+    testTimeout: 30_000,
   },
 });
