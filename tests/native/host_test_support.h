@@ -17,7 +17,10 @@
 #include <unistd.h>
 #endif
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -253,6 +256,17 @@ inline bool OwnerOnlyFile(const fs::path& p) {
   return only_owner;
 }
 
+// Wine keeps no access list on files, so the owner-only check cannot pass
+// there for Wine's reason: under Wine it is skipped with that reason printed.
+inline void ExpectOwnerOnly(const fs::path& p) {
+  if (UnderWine()) {
+    std::printf("[ WINE     ] owner-only check of %s skipped: Wine stores no file access lists\n",
+                p.filename().string().c_str());
+    return;
+  }
+  EXPECT_TRUE(OwnerOnlyFile(p)) << p;
+}
+
 // Opens a file to everyone who may use its folder (Windows: the folder's
 // inherited list, which a plain create already gives).
 inline void MakeShared(const fs::path&) {}
@@ -344,6 +358,8 @@ inline bool OwnerOnlyFile(const fs::path& p) {
 }
 
 inline void MakeShared(const fs::path& p) { ::chmod(p.c_str(), 0666); }
+
+inline void ExpectOwnerOnly(const fs::path& p) { EXPECT_TRUE(OwnerOnlyFile(p)) << p; }
 #endif
 
 }  // namespace veldra::testing

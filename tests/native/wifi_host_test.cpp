@@ -88,7 +88,7 @@ TEST_F(WifiThroughTheHost, OwnerStartsCollaboratorLogsInAndStaysAcrossARestart) 
     EXPECT_EQ(host.Wait(), 0);
   }
 
-  EXPECT_TRUE(veldra::testing::OwnerOnlyFile(StateFile()));
+  veldra::testing::ExpectOwnerOnly(StateFile());
 
   // A new process: the collaborator is still signed in.
   Child host({VELDRA_EXECUTABLE, "--bridge-stdio"}, Env());

@@ -189,7 +189,7 @@ TEST_F(WifiStateFileTest, SaveThenRestoreKeepsOnlyValidSessions) {
   st.revision = 40;
   ASSERT_TRUE(SaveStateFile(st, root));
 
-  EXPECT_TRUE(veldra::testing::OwnerOnlyFile(file)) << "it holds live tokens";
+  veldra::testing::ExpectOwnerOnly(file);  // it holds live tokens
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(file.parent_path())) ++entries;
   EXPECT_EQ(entries, 1u) << "temporary file left behind";
@@ -221,7 +221,7 @@ TEST_F(WifiStateFileTest, ReplacesAnExistingFileAndItsLooseMode) {
   std::ofstream(file.string() + ".tmp") << "leftover";
   veldra::testing::MakeShared(file.string() + ".tmp");
   ASSERT_TRUE(SaveStateFile(st, root));
-  EXPECT_TRUE(veldra::testing::OwnerOnlyFile(file));
+  veldra::testing::ExpectOwnerOnly(file);
   EXPECT_EQ(Json::parse(std::ifstream(file))["revision"], 1);
 }
 
