@@ -1,8 +1,8 @@
 import { useState, type FormEvent } from 'react';
-import { NOM_APPLICATION } from '../training/application';
-import { Icone } from '../workspace/cadre/Icone';
-import { IconeApplication, LogoMarque } from '../workspace/cadre/Marque';
-import { Champ } from '../workspace/controls/Champ';
+import { NOM_APPLICATION } from '../platform/appIdentity';
+import { Icon } from '../ui/Icon';
+import { AppIcon, BrandLogo } from '../ui/Brand';
+import { LabelledField } from '../ui/LabelledField';
 import { chiffresInvite } from './collabDetect';
 import { connecter, verifierCodeInvitation, type CompteInvite, type Connexion } from './collabLogin';
 import type { ModeCollaborateur } from './collabMode';
@@ -112,8 +112,8 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
     <main className="page-centree" data-testid="ecran-rejoindre-equipe">
       <div className="carte carte-rejoindre">
         <div className="connexion-tete">
-          <IconeApplication className="connexion-icone" />
-          <LogoMarque />
+          <AppIcon className="connexion-icone" />
+          <BrandLogo />
         </div>
         <div className="connexion-titres" style={{ marginTop: 12 }}>
           <h2 className="rejoindre-titre">{onglet === 'invitation' ? "Rejoindre l'équipe" : 'Connexion collaborateur'}</h2>
@@ -130,7 +130,7 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
             data-testid="onglet-rejoindre-invite"
             onClick={allerInvitation}
           >
-            <Icone cle="equipe" taille={16} />
+            <Icon cle="equipe" taille={16} />
             Code d'invitation (15 min)
           </button>
           <button
@@ -140,7 +140,7 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
             data-testid="onglet-connexion-directe"
             onClick={allerConnexion}
           >
-            <Icone cle="cadenas" taille={16} />
+            <Icon cle="cadenas" taille={16} />
             Connexion directe
           </button>
         </div>
@@ -161,7 +161,7 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
             <p style={{ margin: 0 }}>
               Saisissez le code d'invitation à 6 chiffres (valable 15 minutes) communiqué par le Propriétaire de l'appareil maître.
             </p>
-            <Champ id="rj-code" libelle="Code d'invitation à 6 chiffres *">
+            <LabelledField id="rj-code" libelle="Code d'invitation à 6 chiffres *">
               <input
                 id="rj-code"
                 className="champ-saisie rejoindre-code"
@@ -173,7 +173,7 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                 value={code}
                 onChange={(e) => setCode(chiffres(e.target.value))}
               />
-            </Champ>
+            </LabelledField>
             <button type="submit" className="btn btn-primaire btn-pleine-largeur" data-testid="btn-verifier-invitation-wifi" disabled={occupe}>
               {occupe ? 'Vérification en cours...' : "Valider le code d'invitation"}
             </button>
@@ -185,7 +185,7 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                 Collaborateur : <strong>{connu.nom}</strong>
               </p>
             )}
-            <Champ id="rj-identifiant" libelle="Identifiant collaborateur *">
+            <LabelledField id="rj-identifiant" libelle="Identifiant collaborateur *">
               <input
                 id="rj-identifiant"
                 className="champ-saisie"
@@ -199,9 +199,9 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                   setConnu((c) => ({ ...c, selHex: null }));
                 }}
               />
-            </Champ>
+            </LabelledField>
             {connu.motDePasseAttendu && (
-              <Champ id="rj-mdp" libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'}>
+              <LabelledField id="rj-mdp" libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'}>
                 <input
                   id="rj-mdp"
                   className="champ-saisie"
@@ -211,9 +211,9 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                   value={motDePasse}
                   onChange={(e) => setMotDePasse(e.target.value)}
                 />
-              </Champ>
+              </LabelledField>
             )}
-            <Champ id="rj-pin" libelle={premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'}>
+            <LabelledField id="rj-pin" libelle={premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'}>
               <input
                 id="rj-pin"
                 className="champ-saisie"
@@ -225,11 +225,11 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                 value={pin}
                 onChange={(e) => setPin(chiffres(e.target.value))}
               />
-            </Champ>
+            </LabelledField>
             {premier && (
               <fieldset className="rejoindre-premier-acces" data-testid="bloc-personnalisation-premier-acces">
                 <legend>Premier accès — Personnalisation obligatoire</legend>
-                <Champ id="rj-new-mdp" libelle="Nouveau mot de passe personnel (6+ car.) *">
+                <LabelledField id="rj-new-mdp" libelle="Nouveau mot de passe personnel (6+ car.) *">
                   <input
                     id="rj-new-mdp"
                     className="champ-saisie"
@@ -239,8 +239,8 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                     value={nouveauMdp}
                     onChange={(e) => setNouveauMdp(e.target.value)}
                   />
-                </Champ>
-                <Champ id="rj-new-mdp-2" libelle="Confirmer le nouveau mot de passe *">
+                </LabelledField>
+                <LabelledField id="rj-new-mdp-2" libelle="Confirmer le nouveau mot de passe *">
                   <input
                     id="rj-new-mdp-2"
                     className="champ-saisie"
@@ -250,8 +250,8 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                     value={confirmationMdp}
                     onChange={(e) => setConfirmationMdp(e.target.value)}
                   />
-                </Champ>
-                <Champ id="rj-new-pin" libelle="Nouveau PIN (6 chiffres) *">
+                </LabelledField>
+                <LabelledField id="rj-new-pin" libelle="Nouveau PIN (6 chiffres) *">
                   <input
                     id="rj-new-pin"
                     className="champ-saisie"
@@ -262,8 +262,8 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                     value={nouveauPin}
                     onChange={(e) => setNouveauPin(chiffres(e.target.value))}
                   />
-                </Champ>
-                <Champ id="rj-new-pin-2" libelle="Confirmer le nouveau PIN *">
+                </LabelledField>
+                <LabelledField id="rj-new-pin-2" libelle="Confirmer le nouveau PIN *">
                   <input
                     id="rj-new-pin-2"
                     className="champ-saisie"
@@ -274,11 +274,11 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                     value={confirmationPin}
                     onChange={(e) => setConfirmationPin(chiffres(e.target.value))}
                   />
-                </Champ>
+                </LabelledField>
               </fieldset>
             )}
             <button type="submit" className="btn btn-primaire btn-pleine-largeur" data-testid="btn-connexion-collaborateur-wifi" disabled={occupe} aria-busy={occupe}>
-              <Icone cle="cadenas" taille={16} />
+              <Icon cle="cadenas" taille={16} />
               {occupe ? 'Authentification sécurisée...' : premier ? "Enregistrer mes accès et ouvrir l'application" : "Se connecter à l'équipe"}
             </button>
           </form>

@@ -1,4 +1,5 @@
-import { EDITEUR, NOM_APPLICATION, OBJET_APPLICATION, VERSION_PUBLIQUE } from './application';
+import { EDITEUR, NOM_APPLICATION, OBJET_APPLICATION, VERSION_PUBLIQUE } from '../platform/appIdentity';
+import './about.css';
 
 /** Who makes the application, its version and its purpose. */
 export function AboutScreen() {

@@ -1,8 +1,9 @@
 import { useState } from 'react';
 import type { ModuleDef } from '../core/catalogue/types';
-import { Icone } from '../workspace/cadre/Icone';
-import { EDITEUR } from './application';
-import { champsAConnaitre, documentAssocie, libelleOnglet } from './aideContenu';
+import { Icon } from '../ui/Icon';
+import { EDITEUR } from '../platform/appIdentity';
+import { champsAConnaitre, documentAssocie, libelleOnglet } from './helpContent';
+import './help.css';
 
 interface Props {
   modules: readonly ModuleDef[];
@@ -27,7 +28,7 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
         </div>
         {ouvrirFormation && (
           <button type="button" className="btn btn-primaire" onClick={ouvrirFormation}>
-            <Icone cle="formation" taille={16} />
+            <Icon cle="formation" taille={16} />
             Ouvrir la Formation
           </button>
         )}
@@ -44,7 +45,7 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
         </button>
         {modules.map((m) => (
           <button key={m.id} type="button" className={onglet === m.id ? 'btn btn-primaire' : 'btn'} aria-pressed={onglet === m.id} onClick={() => setOnglet(m.id)}>
-            <Icone cle={m.icone} taille={16} />
+            <Icon cle={m.icone} taille={16} />
             {libelleOnglet(m)}
           </button>
         ))}
@@ -73,7 +74,7 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
             </li>
           </ol>
           <button type="button" className="btn btn-primaire" onClick={() => ouvrirModule(module.id)}>
-            <Icone cle={module.icone} taille={16} />
+            <Icon cle={module.icone} taille={16} />
             {` Ouvrir ${module.nom}`}
           </button>
         </div>

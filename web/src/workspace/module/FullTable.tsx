@@ -1,7 +1,7 @@
 import type { MouseEvent } from 'react';
 import type { FieldDef, Valeurs } from '../../core/catalogue';
 import { HEADER_ROW_ID, PADDING_CSS, resolveCellStyle, type AlignSettings, type ResolvedCellStyle } from '../../documents/tableAlign';
-import { Icone } from '../cadre/Icone';
+import { Icon } from '../../ui/Icon';
 import { ExampleBadge, StatusBadge } from './Badges';
 import { cellText } from './cellText';
 import { valueText } from './listRules';
@@ -97,7 +97,7 @@ export function FullTable(p: Props) {
                   </button>
                   {p.canWrite ? (
                     <button type="button" className="btn mod-btn-petit mod-btn-icone" aria-label="Modifier" title="Modifier" data-testid={`modifier-ligne-${p.module.id}`} onClick={() => p.onEdit(r)}>
-                      <Icone cle="crayon" taille={16} />
+                      <Icon cle="crayon" taille={16} />
                     </button>
                   ) : null}
                 </div>

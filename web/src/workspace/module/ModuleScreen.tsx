@@ -16,8 +16,8 @@ import {
   type Density,
 } from '../../documents/tableAlign';
 import { formatMontant } from '../../documents/money';
-import { BarreEcran } from '../BarreEcran';
-import { useShell, type VueModule } from '../shellContext';
+import { ScreenBar } from '../../ui/ScreenBar';
+import { useShell, type ModuleView } from '../../ui/shellContext';
 import { ActionSheet } from './ActionSheet';
 import { AlignBar, type AlignScope } from './AlignBar';
 import { CompactTable } from './CompactTable';
@@ -30,9 +30,9 @@ import { clearDraft, overlayDraft, readDraft, writeDraft } from './drafts';
 import { FILTRE_TOUS, byNewestChange, filterBySearch, filterByStatus, headerCountText, nextSort, sortRecords } from './listRules';
 import { idOf, type ListTableProps } from './tableParts';
 import { recallView, rememberView } from './viewMemory';
-import { deleteRecords, writeRecord, type MutationSender } from './writeRecords';
+import { deleteRecords, writeRecord, type MutationSender } from '../../core/writeRecords';
 import './module.css';
-import '../controls/controls.css';
+import '../../ui/controls/controls.css';
 
 export interface ModuleScreenProps {
   module: ModuleDef;
@@ -67,7 +67,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const [filtreStatut, setFiltreStatut] = useState(initialView.filtreStatut);
   const [tri, setTri] = useState({ colonne: initialView.triColonne, sens: initialView.triSens });
   const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
-  const [vue, setVue] = useState<VueModule>('liste');
+  const [vue, setVue] = useState<ModuleView>('liste');
   const [editId, setEditId] = useState<string | null>(null);
   const [baseVersion, setBaseVersion] = useState<number | null>(null);
   const [editCreeLe, setEditCreeLe] = useState<string | null>(null);
@@ -401,7 +401,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   return (
     <div className="mod-ecran" data-testid={`module-${module.id}`}>
       {modeTelephone && vue !== 'liste' ? (
-        <BarreEcran>
+        <ScreenBar>
           <div className="mod-barre-telephone" data-testid="barre-contextuelle-module">
             <button type="button" className="btn btn-discret mod-barre-retour" data-testid="btn-retour-vue-module" onClick={leaveForm}>
               Retour
@@ -411,7 +411,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
               {vue === 'formulaire' ? 'Annuler' : 'Fermer'}
             </button>
           </div>
-        </BarreEcran>
+        </ScreenBar>
       ) : null}
 
       <header className="mod-tete">

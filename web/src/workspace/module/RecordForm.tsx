@@ -2,7 +2,7 @@ import { useMemo, type FormEvent } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
 import { fieldPresentation, phonePairing } from '../../documents/fieldLabels';
 import { DEFAULT_GRID_ENTRY, formGrid, type GridEntry } from '../../documents/formGrid';
-import { FieldControl } from '../controls/FieldControl';
+import { FieldControl } from '../../ui/controls/FieldControl';
 
 interface Props {
   module: ModuleDef;
