@@ -39,6 +39,7 @@ import { useKeyboardOpen, useWindowFacts } from '../display/useWindow';
 import { Frame } from './Frame';
 import type { FrameCommands } from './frameCommands';
 import { MinimalHeader } from '../../ui/Brand';
+import { initialSession, sessionReducer, sessionView } from './session';
 import { chooseStartup } from './startup';
 import { PRESENT_SCREENS, CurrentScreen } from '../screens/CurrentScreen';
 import { screenAllowed } from '../navigation/screens';
@@ -68,14 +69,8 @@ function compteWifi(c: Record<string, unknown>): Compte {
 export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateur | null }) {
   const fenetre = useWindowFacts();
   const clavier = useKeyboardOpen(fenetre.largeur);
-  const [pret, setPret] = useState(false);
-  const [comptes, setComptes] = useState<Compte[]>([]);
-  const [compteLocal, setCompte] = useState<Compte | null>(null);
-  const [verrouille, setVerrouille] = useState(false);
-  const [raison, setRaison] = useState('');
-  const [verrous, setVerrous] = useState(0);
-  const [echec, setEchec] = useState('');
-  const [tentative, setTentative] = useState(0);
+  const [session, dispatchSession] = useReducer(sessionReducer, initialSession);
+  const { pret, comptes, compte: compteLocal, verrouille, raison, verrous, echec, tentative } = session;
   const [structure, setStructure] = useState<Structure>(structureParDefaut);
   const [nombres, setNombres] = useState<Record<string, number>>({});
   const [formation, setFormation] = useState(false);
@@ -118,27 +113,20 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         await collaborateur.session.demarrer();
         if (annule) return;
         derniereActivite.current = Date.now();
-        setPret(true);
+        dispatchSession({ type: 'collaborateur-pret' });
         return;
       }
       const d = chooseStartup(await lireComptes(), lireMarqueurSession());
       if (d.etat === 'echec') {
-        if (!annule) setEchec(d.message);
+        if (!annule) dispatchSession({ type: 'demarrage', demarrage: d });
         return;
       }
       const st = await chargerStructure();
       await recompter();
       if (annule) return;
-      setEchec('');
       setStructure(st.structure);
-      if (d.etat !== 'assistant') {
-        setComptes(d.comptes);
-        setCompte(d.compte);
-        setVerrouille(d.etat === 'connexion');
-        setRaison(d.etat === 'connexion' ? d.raison : '');
-      }
       derniereActivite.current = Date.now();
-      setPret(true);
+      dispatchSession({ type: 'demarrage', demarrage: d });
     })();
     return () => {
       annule = true;
@@ -158,16 +146,11 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
 
   const verrouiller = useCallback((texte: string) => {
     effacerMarqueurSession();
-    setRaison(texte);
-    setVerrouille(true);
-    setVerrous((n) => n + 1);
+    dispatchSession({ type: 'verrouiller', raison: texte });
     dispatch({ type: 'verrouillage' });
     // The unlock checks the accounts as they are now (revoked, added, new PIN), not as they were at start-up.
     void lireComptes().then((r) => {
-      if (r.ok && r.comptes.length > 0) {
-        setComptes(r.comptes);
-        setVerrous((n) => n + 1);
-      }
+      if (r.ok) dispatchSession({ type: 'comptes-relus', comptes: r.comptes });
     });
   }, []);
 
@@ -200,9 +183,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       ecrireMarqueurSession(c.id);
       derniereActivite.current = Date.now();
       const autre = compteId !== c.id;
-      setCompte(c);
-      setVerrouille(false);
-      setRaison('');
+      dispatchSession({ type: 'connecte', compte: c });
       dispatch({ type: 'deverrouillage', viderPile: autre });
     },
     [compteId],
@@ -224,11 +205,9 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       const r = await creerProprietaire(identifiant, pin, st);
       if (!r.ok) return r;
       derniereActivite.current = Date.now();
-      setComptes([r.compte]);
       setStructure(structureEffective(st));
       await recompter();
-      setCompte(r.compte);
-      setVerrouille(false);
+      dispatchSession({ type: 'proprietaire-cree', compte: r.compte });
       dispatch({ type: 'deverrouillage', viderPile: true });
       return { ok: true, message: '' };
     },
@@ -322,7 +301,8 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     .filter(Boolean)
     .join(' ');
 
-  if (echec) {
+  const vue = sessionView(session);
+  if (vue === 'echec') {
     return (
       <div className={racine}>
         <MinimalHeader avecLogo={fenetre.classe === 'bureau'} />
@@ -331,7 +311,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
             <p className="message-erreur" role="alert" style={{ marginTop: 0 }}>
               {echec}
             </p>
-            <button type="button" className="btn btn-primaire" onClick={() => setTentative((n) => n + 1)}>
+            <button type="button" className="btn btn-primaire" onClick={() => dispatchSession({ type: 'reessayer' })}>
               Réessayer
             </button>
           </div>
@@ -339,7 +319,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       </div>
     );
   }
-  if (!pret) {
+  if (vue === 'chargement') {
     return (
       <div className="chargement" data-testid="chargement" role="status">
         {`Chargement de ${NOM_APPLICATION}...`}
@@ -354,7 +334,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       </div>
     );
   }
-  if (!compte || verrouille || !contexte) {
+  if ((!collaborateur && vue !== 'travail') || !compte || !contexte) {
     return (
       <div className={racine}>
         <MinimalHeader avecLogo={fenetre.classe === 'bureau'} />
