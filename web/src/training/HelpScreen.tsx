@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import type { ModuleDef } from '../core/catalogue/types';
 import { Icon } from '../ui/Icon';
-import { EDITEUR } from '../platform/appIdentity';
+import { EDITEUR, NOM_APPLICATION } from '../platform/appIdentity';
 import { champsAConnaitre, documentAssocie, libelleOnglet } from './helpContent';
 import './help.css';
 
@@ -21,7 +21,7 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
     <section className="carte" data-testid="ecran-aide">
       <div className="aide-tete">
         <div>
-          <h2 className="carte-titre">Aide interactive hors ligne — VELDRA Ondivo</h2>
+          <h2 className="carte-titre">{`Aide interactive hors ligne — ${NOM_APPLICATION}`}</h2>
           <p className="texte-attenue" style={{ margin: '4px 0 0' }}>
             Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : <strong style={{ whiteSpace: 'nowrap' }}>{EDITEUR.whatsappAssistance}</strong>
           </p>
