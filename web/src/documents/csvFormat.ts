@@ -12,9 +12,14 @@ const DEBUT_FORMULE = /^'*[=+\-@\t\r]/;
 // Signed numbers and phone numbers stay as they are: "+242 06 123 4567", "-1500".
 const NOMBRE_OU_TELEPHONE = /^[+-]?[0-9 .,]*$/;
 const PROTEGEE = /^'+[=+\-@\t\r]/;
+const A_ENTOURER = /[;"\r\n]/;
+
+// = + - @ tab CR and the apostrophe: the only first characters worth a closer look
+const PREMIERS_SUSPECTS = new Set([61, 43, 45, 64, 9, 13, 39]);
 
 /** The text with one apostrophe in front when a spreadsheet could run it as a formula. */
 export function protegerFormule(t: string): string {
+  if (!PREMIERS_SUSPECTS.has(t.charCodeAt(0))) return t;
   return DEBUT_FORMULE.test(t) && !NOMBRE_OU_TELEPHONE.test(t) ? "'" + t : t;
 }
 
@@ -33,12 +38,10 @@ export function nombreDecimal(x: number): string {
 
 /** One value as a CSV cell: protected, then quoted when it holds ";", a quote, CR or LF. */
 export function celluleCsv(v: unknown): string {
-  let t: string;
   if (v === undefined || v === null) return '';
-  if (typeof v === 'number') t = nombreDecimal(v);
-  else t = String(v);
-  t = protegerFormule(t);
-  return /[;"\r\n]/.test(t) ? `"${t.replace(/"/g, '""')}"` : t;
+  if (typeof v === 'number') return nombreDecimal(v);
+  const t = protegerFormule(String(v));
+  return A_ENTOURER.test(t) ? `"${t.replace(/"/g, '""')}"` : t;
 }
 
 /** A whole file: byte order mark, lines joined by CR LF, none after the last. */

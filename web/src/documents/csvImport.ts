@@ -12,7 +12,7 @@ export const MESSAGE_CSV_ILLISIBLE = "Impossible de lire ce fichier CSV. Vérifi
 export const messageImportes = (n: number): string => `${n} ligne(s) importée(s) depuis le fichier CSV.`;
 
 /** Rows per write batch (one transaction each on the master device). */
-export const TAILLE_LOT = 500;
+export const TAILLE_LOT = 250;
 
 /** Writes a batch of new records; `nb` counts the rows saved. A failed batch stops the import. */
 export type EcrivainLot = (lot: Valeurs[]) => Promise<{ ok: boolean; nb: number; message: string }>;
@@ -64,6 +64,22 @@ export function valeursLigne(module: ModuleDef, colonnes: readonly (FieldDef | n
   return rafraichirCalcules(module, v);
 }
 
+/** Lets the page draw and answer between two slices of work (timers would be clamped). */
+export function cederLaMain(): Promise<void> {
+  return new Promise((r) => {
+    if (typeof MessageChannel !== 'function') return void setTimeout(r, 0);
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => {
+      canal.port1.close();
+      r();
+    };
+    canal.port2.postMessage(0);
+  });
+}
+
+/** Lines checked between two yields to the page. */
+const LIGNES_PAR_TRANCHE = 2000;
+
 async function lireOctets(fichier: Blob): Promise<ArrayBuffer | null> {
   try {
     return await fichier.arrayBuffer();
@@ -89,6 +105,7 @@ export async function importerCsv(o: OptionsImport): Promise<ResultatImport> {
   // A filled cell beyond the header means the line's values are shifted
   // (an unquoted separator): better refuse the file than file them wrongly.
   for (let i = 1; i < lignes.length; i++) {
+    if (i % LIGNES_PAR_TRANCHE === 0) await cederLaMain();
     const cellules = cellulesLigne(lignes[i], sep);
     for (let k = entetes.length; k < cellules.length; k++) if (cellules[k] !== '') return illisible;
   }

@@ -67,9 +67,13 @@ export function espaceVertical(style: CellStyle | undefined): [number, number] {
   return [0, 0];
 }
 
-function cellule(text: string, alignment: string, style: CellStyle | undefined, extra: Noeud = {}): Noeud {
+// Body cells carry only what differs from the defaults: thousands of them
+// go through the generator's style resolution.
+function cellule(text: string, alignment: string, style: CellStyle | undefined, extra?: Noeud): Noeud | string {
   const [haut, bas] = espaceVertical(style);
-  const c: Noeud = { text, alignment, ...extra };
+  if (alignment === 'left' && haut === 0 && bas === 0 && !extra) return text;
+  const c: Noeud = { text, ...extra };
+  if (alignment !== 'left') c.alignment = alignment;
   if (haut !== 0 || bas !== 0) c.margin = [0, haut, 0, bas];
   return c;
 }
@@ -77,16 +81,12 @@ function cellule(text: string, alignment: string, style: CellStyle | undefined, 
 function tableau(m: ModeleDocument, o: Orientation): Noeud {
   const nb = m.entetes.length;
   const fontSize = taillePoliceTableau(o, nb);
-  const body: Noeud[][] = [
-    m.entetes.map((t, c) => cellule(t, alignementEntete(m, c), styleEntete(m, c), { bold: true, color: '#FFFFFF', fillColor: BLEU })),
-  ];
+  const body: (Noeud | string)[][] = [m.entetes.map((t, c) => cellule(t, alignementEntete(m, c), styleEntete(m, c), { bold: true, color: '#FFFFFF' }))];
   m.lignes.forEach((ligne, i) => {
-    const fond = i % 2 === 1 ? { fillColor: '#F8FAFC' } : {};
-    body.push(m.entetes.map((_, c) => cellule(ligne[c] ?? '', alignementCellule(m, i, c), styleCellule(m, i, c), fond)));
+    body.push(m.entetes.map((_, c) => cellule(ligne[c] ?? '', alignementCellule(m, i, c), styleCellule(m, i, c))));
   });
-  if (aTotaux(m)) {
-    body.push(m.entetes.map((_, c) => cellule(m.ligneTotaux[c] ?? '', alignementTotal(m, c), undefined, { bold: true, fillColor: '#E4E7EC' })));
-  }
+  const totaux = aTotaux(m);
+  if (totaux) body.push(m.entetes.map((_, c) => cellule(m.ligneTotaux[c] ?? '', alignementTotal(m, c), undefined, { bold: true })));
   const [ph, pv] = paddingCellule(o, densiteDe(m));
   const derniere = body.length;
   const colonnes = nb;
@@ -99,6 +99,8 @@ function tableau(m: ModeleDocument, o: Orientation): Noeud {
     },
     fontSize,
     layout: {
+      // row 0 is the header; body row i is the (i)th, so the 2nd, 4th… are even
+      fillColor: (i: number) => (i === 0 ? BLEU : totaux && i === derniere - 1 ? '#E4E7EC' : i % 2 === 0 ? '#F8FAFC' : null),
       hLineWidth: (i: number) => (i === 0 || i === 1 || i === derniere ? 0.9 : 0.65),
       hLineColor: (i: number) => (i === 0 || i === derniere ? '#64748B' : '#94A3B8'),
       vLineWidth: (i: number) => (i === 0 || i === colonnes ? 0.9 : 0.65),
