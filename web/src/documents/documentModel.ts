@@ -32,6 +32,8 @@ export interface ResultatDocument {
   ok: boolean;
   message: string;
   chemin?: string;
+  /** The document could not be generated: `message` already reads "Erreur export PDF : …". */
+  exception?: boolean;
 }
 
 export const PREFIXE_ERREUR_PDF = 'Erreur export PDF : ';

@@ -24,7 +24,7 @@ describe('PDF export', () => {
     const enregistrer = vi.fn<Enregistreur>();
     const s = { ...structureParDefaut(), afficherLogo: true, logoDataUrl: 'data:image/png;base64,AAAA' };
     const r = await exporterPdf({ ...modele(), structure: s }, 'x.pdf', false, { enregistrer });
-    expect(r).toEqual({ ok: false, message: 'Erreur export PDF : image illisible (logo)' });
+    expect(r).toEqual({ ok: false, message: 'Erreur export PDF : image illisible (logo)', exception: true });
     expect(enregistrer).not.toHaveBeenCalled();
   });
 

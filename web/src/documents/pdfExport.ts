@@ -22,7 +22,7 @@ const avecExtension = (nom: string) => (/\.pdf$/i.test(nom) ? nom : `${nom}.pdf`
 /** ExportPdf: generates the PDF and saves it; a failed generation writes nothing. */
 export async function exporterPdf(modele: ModeleDocument, nomFichier: string, ouvrirApres: boolean, d: DependancesPdf = {}): Promise<ResultatDocument> {
   const pdf = await genererPdf(modele, d.convertir ?? webpVersPngCanvas);
-  if (!pdf.ok) return { ok: false, message: pdf.message };
+  if (!pdf.ok) return { ok: false, message: pdf.message, exception: true };
   const r = await (d.enregistrer ?? enregistrerFichier)(avecExtension(nomFichier), TYPE_PDF, pdf.base64, ouvrirApres);
   return r.chemin ? { ok: r.ok, message: r.message, chemin: r.chemin } : { ok: r.ok, message: r.message };
 }
