@@ -24,6 +24,7 @@ const shell: ShellContextValue = {
   modeCollaborateur: false,
   devise: 'FCFA',
   structure: structureParDefaut(),
+  changerStructure: () => {},
   modules: [MODULE],
   comptes: {},
   ouvrir: noop,

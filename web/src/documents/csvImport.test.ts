@@ -4,7 +4,7 @@ import { freshDatabase } from '../core/dbTestUtil';
 import { verify, type EntreeJournal } from '../core/journal';
 import { lireTable } from '../core/records';
 import { contenuCsv } from './csvExport';
-import { importerCsv, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
+import { ecrivainParFiche, importerCsv, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
 import { ecrivainLocal } from './csvImportWriter';
 
 const T = MODULE1.table;
@@ -162,5 +162,18 @@ describe('CSV import', () => {
     expect(r).toEqual({ ok: true, nb: 50_000, message: '50000 ligne(s) importée(s) depuis le fichier CSV.' });
     expect(recus).toBe(50_000);
     expect(derniere).toMatchObject({ numero_bon: 'B-49999', quantite: 99, observations: 'Obs "49999" ; fin' });
+  });
+});
+
+describe('rows written one by one', () => {
+  it('counts the rows saved and goes on after a refusal', async () => {
+    const vus: unknown[] = [];
+    const ecrire = ecrivainParFiche(async (v) => {
+      vus.push(v.numero_bon);
+      if (v.numero_bon === 'B-2') throw new Error('hors ligne');
+      return { ok: v.numero_bon !== 'B-1' };
+    });
+    expect(await ecrire([{ numero_bon: 'B-0' }, { numero_bon: 'B-1' }, { numero_bon: 'B-2' }, { numero_bon: 'B-3' }])).toEqual({ ok: true, nb: 2, message: '' });
+    expect(vus).toEqual(['B-0', 'B-1', 'B-2', 'B-3']);
   });
 });

@@ -129,3 +129,18 @@ export async function importerCsv(o: OptionsImport): Promise<ResultatImport> {
   }
   return { ok: true, message: messageImportes(nb), nb };
 }
+
+/** Rows written one by one (a collaborator's mutations): a refused row is not counted, the others go on. */
+export function ecrivainParFiche(ecrire: (valeurs: Valeurs) => Promise<{ ok: boolean }>): EcrivainLot {
+  return async (lot) => {
+    let nb = 0;
+    for (const v of lot) {
+      try {
+        if ((await ecrire(v)).ok) nb++;
+      } catch {
+        // refused: not counted
+      }
+    }
+    return { ok: true, nb, message: '' };
+  };
+}

@@ -294,6 +294,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         modeCollaborateur: !!collaborateur,
         devise: structureActive.devise,
         structure: structureActive,
+        changerStructure: setStructure,
         modules: MODULES,
         comptes: collaborateur ? nombresCollab : nombres,
         ouvrir,

@@ -48,6 +48,8 @@ export interface ShellContextValue {
   devise: string;
   /** Effective organisation identity (defaults overlaid with the stored record). */
   structure: Structure;
+  /** Makes a record the current identity (the settings screen edits it in memory as the user types). */
+  changerStructure(s: Structure): void;
   modules: readonly ModuleDef[];
   /** Record count per module id (training records not counted). */
   comptes: Readonly<Record<string, number>>;

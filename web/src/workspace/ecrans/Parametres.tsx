@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { eraseExamples, generateExamples } from '../../core/examples';
+import { CARTES_DOCUMENTS } from '../../documents/SettingsCards';
 import { BORNES_ESPACEMENT, BORNES_HAUTEUR, defautsAffichage, type ValeursAffichage } from '../affichage/preferences';
 import { Champ } from '../controls/Champ';
 import { useShell } from '../shellContext';
@@ -20,7 +21,7 @@ interface Section {
 export function Parametres({ affichage }: { affichage: ReglagesAffichage }) {
   const s = useShell();
   const [message, setMessage] = useState('');
-  const sections: Section[] = [{ id: 'section-affichage', lien: 'Affichage', rendre: (signaler) => <SectionAffichage reglages={affichage} signaler={signaler} /> }];
+  const sections: Section[] = [...CARTES_DOCUMENTS, { id: 'section-affichage', lien: 'Affichage', rendre: (signaler) => <SectionAffichage reglages={affichage} signaler={signaler} /> }];
 
   return (
     <section data-testid="ecran-parametres">

@@ -35,6 +35,7 @@ function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeSh
       modeCollaborateur: false,
       devise: 'FCFA',
       structure: structureParDefaut(),
+      changerStructure: () => {},
       modules: [],
       comptes: {},
       ouvrir: () => {},

@@ -16,6 +16,11 @@ import {
   type Density,
 } from '../../documents/tableAlign';
 import { formatMontant } from '../../documents/money';
+import { ecrivainParFiche } from '../../documents/csvImport';
+import { ecrivainLocal } from '../../documents/csvImportWriter';
+import { DocumentViewer } from '../../documents/DocumentViewer';
+import { CsvTools, ListDocumentButtons, RecordDocumentActions, RowDocumentActions } from '../../documents/ModuleDocumentTools';
+import { useModuleDocuments } from '../../documents/useModuleDocuments';
 import { BarreEcran } from '../BarreEcran';
 import { useShell, type VueModule } from '../shellContext';
 import { ActionSheet } from './ActionSheet';
@@ -115,6 +120,24 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
     const fresh = records.find((r) => idOf(r) === idOf(shown));
     if (fresh && fresh !== shown) setShown(fresh);
   }, [collaborator, records, shown]);
+
+  const docs = useModuleDocuments({
+    module,
+    structure: shell.structure,
+    devise,
+    align,
+    peutEcrire: canWrite,
+    ecrivainImport: () =>
+      collaborator
+        ? ecrivainParFiche((v) => writeRecord({ utilisateur: shell.compte.identifiant, modeFormation, envoyerMutation }, module.table, v, null))
+        : ecrivainLocal(module.table, shell.compte.identifiant, modeFormation),
+    message,
+    setMessage,
+    apresImport: async () => {
+      await load();
+      void shell.recompter();
+    },
+  });
 
   // ---- displayed list ----
   const sorted = useMemo(() => sortRecords(records, module, tri.colonne, tri.sens), [records, module, tri]);
@@ -359,7 +382,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const adjustments = countAdjustments(align);
 
   // ---- Back ----
-  const state = { leaveOpen, toolsOpen, pendingDelete, rowMenu, vue };
+  const state = { leaveOpen, toolsOpen, pendingDelete, viewerOuvert: docs.viewerOuvert, fermerViewer: docs.fermerViewer, rowMenu, vue };
   const stateRef = useRef(state);
   stateRef.current = state;
   const leaveRef = useRef(leaveForm);
@@ -371,6 +394,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
         if (s.leaveOpen) setLeaveOpen(false);
         else if (s.toolsOpen) setToolsOpen(false);
         else if (s.pendingDelete) setPendingDelete(null);
+        else if (s.viewerOuvert) s.fermerViewer();
         else if (s.rowMenu !== null) setRowMenu(null);
         else if (s.vue !== 'liste') leaveRef.current();
         else return false;
@@ -380,17 +404,22 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   );
 
   // ---- rendering ----
+  const closeTools = () => setToolsOpen(false);
   const tools = (
-    <button
-      type="button"
-      className={alignMode ? 'btn mod-btn-petit mod-btn-actif' : 'btn mod-btn-petit'}
-      aria-pressed={alignMode}
-      title="Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau"
-      data-testid={`alignement-cellules-${module.id}`}
-      onClick={toggleAlign}
-    >
-      {adjustments > 0 ? `Alignement (${adjustments})` : 'Alignement'}
-    </button>
+    <>
+      <CsvTools docs={docs} module={module} affiches={displayed} peutEcrire={canWrite} onUtilise={closeTools} />
+      <button
+        type="button"
+        className={alignMode ? 'btn mod-btn-petit mod-btn-actif' : 'btn mod-btn-petit'}
+        aria-pressed={alignMode}
+        title="Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau"
+        data-testid={`alignement-cellules-${module.id}`}
+        onClick={toggleAlign}
+      >
+        {adjustments > 0 ? `Alignement (${adjustments})` : 'Alignement'}
+      </button>
+      <ListDocumentButtons docs={docs} module={module} affiches={displayed} onUtilise={closeTools} />
+    </>
   );
 
   const menuRecord = rowMenu !== null ? displayed.find((r) => idOf(r) === rowMenu) ?? records.find((r) => idOf(r) === rowMenu) : undefined;
@@ -486,14 +515,19 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
             ) : null}
           </div>
 
-          {selection.size > 0 && canDelete ? (
+          {selection.size > 0 ? (
             <div className="mod-barre-selection">
-              <button
-                type="button"
-                className="btn btn-destructif mod-btn-petit"
-                onClick={() => askDelete([...selection], `${selection.size} élément(s) sélectionné(s)`)}
-              >
-                {`Supprimer (${selection.size})`}
+              {canDelete ? (
+                <button
+                  type="button"
+                  className="btn btn-destructif mod-btn-petit"
+                  onClick={() => askDelete([...selection], `${selection.size} élément(s) sélectionné(s)`)}
+                >
+                  {`Supprimer (${selection.size})`}
+                </button>
+              ) : null}
+              <button type="button" className="btn mod-btn-petit" onClick={() => void docs.exporterSelection(displayed.filter((r) => selection.has(idOf(r))))}>
+                Exporter PDF sélection
               </button>
             </div>
           ) : null}
@@ -574,6 +608,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
           canDelete={canDelete}
           onEdit={() => openEdit(shown)}
           onDelete={() => askDelete([idOf(shown)], `cette fiche (${module.objetCentral})`)}
+          documents={<RecordDocumentActions docs={docs} module={module} enregistrement={shown} modeTelephone={modeTelephone} />}
         />
       ) : null}
 
@@ -586,9 +621,11 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
           onOpen={() => openRecord(menuRecord)}
           onEdit={() => openEdit(menuRecord)}
           onDelete={() => askDelete([idOf(menuRecord)], recordLabel(menuRecord))}
+          documents={<RowDocumentActions docs={docs} module={module} enregistrement={menuRecord} onFermer={() => setRowMenu(null)} />}
         />
       ) : null}
 
+      {docs.viewer ? <DocumentViewer {...docs.viewer} /> : null}
       {pendingDelete ? <DeleteDialog caption={pendingDelete.caption} onCancel={() => setPendingDelete(null)} onConfirm={() => void confirmDelete()} /> : null}
       {leaveOpen ? <LeaveDialog onContinue={() => setLeaveOpen(false)} onAbandon={toList} onSave={() => void save()} /> : null}
     </div>
