@@ -35,6 +35,7 @@ function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeSh
       modeCollaborateur: false,
       devise: 'FCFA',
       structure: structureParDefaut(),
+      changerStructure: () => {},
       modules: [],
       comptes: {},
       ouvrir: () => {},
@@ -47,7 +48,6 @@ function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeSh
       },
       signalerFormulaireModifie: (d) => s.dirty.push(d),
       signalerVue: () => {},
-      changerStructure: () => {},
       recompter: async () => {
         s.recounts++;
       },

@@ -1,6 +1,12 @@
 import { useEffect, useMemo, useState } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
 import type { MutationSender, WriteContext } from '../../core/writeRecords';
+import { ecrivainParFiche } from '../../documents/csvImport';
+import { ecrivainLocal } from '../../documents/csvImportWriter';
+import { DocumentViewer } from '../../documents/DocumentViewer';
+import { CsvTools, ListDocumentButtons, RecordDocumentActions, RowDocumentActions } from '../../documents/ModuleDocumentTools';
+import { useModuleDocuments } from '../../documents/useModuleDocuments';
+import { writeRecord } from '../../core/writeRecords';
 import { useShell } from '../../ui/shellContext';
 import { ActionSheet } from './ActionSheet';
 import { AlignBar } from './AlignBar';
@@ -82,6 +88,23 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
     },
   });
   const alignment = useAlignment(module, displayed, columns);
+  const docs = useModuleDocuments({
+    module,
+    structure: shell.structure,
+    devise,
+    align: alignment.settings,
+    peutEcrire: canWrite,
+    ecrivainImport: () =>
+      collaborator
+        ? ecrivainParFiche((v) => writeRecord(writeContext(), module.table, v, null))
+        : ecrivainLocal(module.table, shell.compte.identifiant, modeFormation),
+    message,
+    setMessage,
+    apresImport: async () => {
+      await reload();
+      void shell.recompter();
+    },
+  });
   const { vue, shown } = editor;
   const compact = modeTelephone && !alignment.alignMode;
 
@@ -110,6 +133,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
     { when: editor.leaveOpen, run: () => editor.setLeaveOpen(false) },
     { when: toolsOpen, run: () => setToolsOpen(false) },
     { when: deletion.pending !== null, run: deletion.cancel },
+    { when: docs.viewerOuvert, run: docs.fermerViewer },
     { when: rowMenu !== null, run: () => setRowMenu(null) },
     { when: vue !== 'liste', run: editor.leaveForm },
   ]);
@@ -136,17 +160,22 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   };
 
   // ---- rendering ----
+  const closeTools = () => setToolsOpen(false);
   const tools = (
-    <button
-      type="button"
-      className={alignment.alignMode ? 'btn mod-btn-petit mod-btn-actif' : 'btn mod-btn-petit'}
-      aria-pressed={alignment.alignMode}
-      title="Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau"
-      data-testid={`alignement-cellules-${module.id}`}
-      onClick={toggleAlign}
-    >
-      {alignment.adjustments > 0 ? `Alignement (${alignment.adjustments})` : 'Alignement'}
-    </button>
+    <>
+      <CsvTools docs={docs} module={module} affiches={displayed} peutEcrire={canWrite} onUtilise={closeTools} />
+      <button
+        type="button"
+        className={alignment.alignMode ? 'btn mod-btn-petit mod-btn-actif' : 'btn mod-btn-petit'}
+        aria-pressed={alignment.alignMode}
+        title="Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau"
+        data-testid={`alignement-cellules-${module.id}`}
+        onClick={toggleAlign}
+      >
+        {alignment.adjustments > 0 ? `Alignement (${alignment.adjustments})` : 'Alignement'}
+      </button>
+      <ListDocumentButtons docs={docs} module={module} affiches={displayed} onUtilise={closeTools} />
+    </>
   );
 
   const menuRecord = rowMenu !== null ? displayed.find((r) => idOf(r) === rowMenu) ?? records.find((r) => idOf(r) === rowMenu) : undefined;
@@ -179,14 +208,19 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
         <>
           <ListControls module={module} list={list} devise={devise} canWrite={canWrite} onAdd={editor.openNew} />
 
-          {list.selection.size > 0 && canDelete ? (
+          {list.selection.size > 0 ? (
             <div className="mod-barre-selection">
-              <button
-                type="button"
-                className="btn btn-destructif mod-btn-petit"
-                onClick={() => askDelete([...list.selection], `${list.selection.size} élément(s) sélectionné(s)`)}
-              >
-                {`Supprimer (${list.selection.size})`}
+              {canDelete ? (
+                <button
+                  type="button"
+                  className="btn btn-destructif mod-btn-petit"
+                  onClick={() => askDelete([...list.selection], `${list.selection.size} élément(s) sélectionné(s)`)}
+                >
+                  {`Supprimer (${list.selection.size})`}
+                </button>
+              ) : null}
+              <button type="button" className="btn mod-btn-petit" onClick={() => void docs.exporterSelection(displayed.filter((r) => list.selection.has(idOf(r))))}>
+                Exporter PDF sélection
               </button>
             </div>
           ) : null}
@@ -267,6 +301,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
           canDelete={canDelete}
           onEdit={() => openEdit(shown)}
           onDelete={() => askDelete([idOf(shown)], `cette fiche (${module.objetCentral})`)}
+          documents={<RecordDocumentActions docs={docs} module={module} enregistrement={shown} modeTelephone={modeTelephone} />}
         />
       ) : null}
 
@@ -279,9 +314,11 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
           onOpen={() => openRecord(menuRecord)}
           onEdit={() => openEdit(menuRecord)}
           onDelete={() => askDelete([idOf(menuRecord)], recordLabel(menuRecord))}
+          documents={<RowDocumentActions docs={docs} module={module} enregistrement={menuRecord} onFermer={() => setRowMenu(null)} />}
         />
       ) : null}
 
+      {docs.viewer ? <DocumentViewer {...docs.viewer} /> : null}
       {deletion.pending ? <DeleteDialog caption={deletion.pending.caption} onCancel={deletion.cancel} onConfirm={() => void deletion.confirm()} /> : null}
       {editor.leaveOpen ? <LeaveDialog onContinue={() => editor.setLeaveOpen(false)} onAbandon={editor.toList} onSave={() => void editor.save()} /> : null}
     </div>

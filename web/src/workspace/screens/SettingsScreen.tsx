@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { eraseExamples, generateExamples } from '../../core/examples';
+import { CARTES_DOCUMENTS } from '../../documents/SettingsCards';
 import { BackupControls } from '../../sync/BackupControls';
 import { GAP_RANGE, HEIGHT_RANGE, displayDefaults, type DisplayValues } from '../display/preferences';
 import { LabelledField } from '../../ui/LabelledField';
@@ -22,7 +23,7 @@ interface SettingsSection {
 export function SettingsScreen({ affichage }: { affichage: DisplaySettings }) {
   const s = useShell();
   const [message, setMessage] = useState('');
-  const sections: SettingsSection[] = [{ id: 'section-affichage', lien: 'Affichage', rendre: (signaler) => <DisplaySection reglages={affichage} signaler={signaler} /> }];
+  const sections: SettingsSection[] = [...CARTES_DOCUMENTS, { id: 'section-affichage', lien: 'Affichage', rendre: (signaler) => <DisplaySection reglages={affichage} signaler={signaler} /> }];
 
   return (
     <section data-testid="ecran-parametres">

@@ -275,6 +275,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         modeCollaborateur: !!collaborateur,
         devise: structureActive.devise,
         structure: structureActive,
+        changerStructure: setStructure,
         modules: MODULES,
         comptes: collaborateur ? nombresCollab : nombres,
         ouvrir,
@@ -283,7 +284,6 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         intercepterRetour,
         signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
         signalerVue: (vue) => dispatch({ type: 'vue', vue }),
-        changerStructure: setStructure,
         recompter: recompterContexte,
         entrainerFormulaire: (id) => {
           setFormation(true);
