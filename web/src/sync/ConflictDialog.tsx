@@ -81,7 +81,7 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
         <table className="tableau">
           <thead>
             <tr>
-              <th scope="col">LabelledField</th>
+              <th scope="col">Champ</th>
               <th scope="col">{vue.colonneLocale}</th>
               <th scope="col">{vue.colonneDistante}</th>
             </tr>
