@@ -3,7 +3,7 @@
 
 import type { ModuleDef } from '../core/catalogue/types';
 import { today } from '../core/dates';
-import { NOM_APPLICATION, VERSION_PUBLIQUE } from './application';
+import { NOM_APPLICATION, VERSION_PUBLIQUE } from '../platform/appIdentity';
 import type { ResultatFormation } from './marking';
 
 interface Dates {

@@ -1,7 +1,7 @@
 // Layout of a certificate or the diploma as a declarative PDF document
 // (A4 portrait, one page), handed as it is to the PDF generator.
 
-import { EDITEUR } from './application';
+import { EDITEUR } from '../platform/appIdentity';
 import { type DemandeTitre, pdfStatement, placeAndDate, summaryRows, titleHeading } from './title';
 
 /** The issuer's pictures as data URLs. */
@@ -114,7 +114,7 @@ function signature(d: DemandeTitre, images: ImagesEditeur) {
             columnGap: 10,
             margin: [0, 0, 0, 8],
           },
-          { canvas: [ligne(20, LARGEUR_SIGNATURE - 20, 0, 1.2, OR)], margin: [0, 0, 0, 6] },
+          { canvas: [ligne(20, LARGEUR_SIGNATURE - 20, 0, 1.2, OR)], alignment: 'left', margin: [0, 0, 0, 6] },
           { text: EDITEUR.signataireNom, bold: true, fontSize: 11.5, color: BLEU },
         ],
       },
@@ -125,8 +125,8 @@ function signature(d: DemandeTitre, images: ImagesEditeur) {
 function piedDePage(d: DemandeTitre) {
   return (page: number, pages: number) => ({
     columns: [
-      { text: `VELDRA — ${EDITEUR.devise} · ${EDITEUR.whatsappAssistance}` },
-      { text: `Réf. ${d.reference} · Page ${page} / ${pages}`, alignment: 'right' },
+      { width: '*', text: `VELDRA — ${EDITEUR.devise} · ${EDITEUR.whatsappAssistance}` },
+      { width: 'auto', text: `Réf. ${d.reference} · Page ${page} / ${pages}`, alignment: 'right' },
     ],
     fontSize: 7.5,
     color: '#5A6070',
