@@ -13,7 +13,7 @@ export const EDITEUR = {
   nom: 'VELDRA',
   whatsappAssistance: '+242 06 500 12 34',
   portail: 'https://www.veldra.cg',
-  devise: 'Des outils sobres et fiables pour les exploitations qui travaillent hors ligne.',
+  devise: 'Gestion hors ligne pour les exploitations agricoles',
   signataireTitre: 'Le Directeur Général',
   signataireNom: 'Armand MBEMBA',
   logo: 'medias/logos/logo-veldra.png',

@@ -3,14 +3,15 @@ import { TeamScreen } from '../../sync/TeamScreen';
 import type { WifiOwner } from '../../sync/useWifiOwner';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
+import { TrainingScreen } from '../../training/TrainingScreen';
 import { ModuleScreen, type ModuleScreenProps } from '../module/ModuleScreen';
-import type { ScreenKey } from '../../ui/shellContext';
+import { useShell, type ScreenKey } from '../../ui/shellContext';
 import { HomeScreen } from './HomeScreen';
 import { JournalScreen } from './JournalScreen';
 import { SettingsScreen, type DisplaySettings } from './SettingsScreen';
 
 /** Screens that exist in this build; navigation entries for the others are not shown. */
-export const PRESENT_SCREENS: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'aide', 'apropos']);
+export const PRESENT_SCREENS: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos']);
 
 interface Props {
   ecran: ScreenKey;
@@ -44,9 +45,16 @@ export function CurrentScreen(p: Props) {
           ouvrirFormation={PRESENT_SCREENS.has('formation') ? () => p.ouvrir('formation') : undefined}
         />
       );
+    case 'formation':
+      return <Formation />;
     case 'apropos':
       return <AboutScreen />;
     default:
       return null;
   }
+}
+
+function Formation() {
+  const s = useShell();
+  return <TrainingScreen modules={s.modules} apprenant={s.compte.nom_complet} entrainer={s.entrainerFormulaire} />;
 }
