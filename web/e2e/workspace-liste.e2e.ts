@@ -88,3 +88,42 @@ test('alignment: a header cell alone, then the column; Réinitialiser clears the
   await expect(outil).toHaveText('Alignement');
   await expect(liste.getByRole('columnheader', { name: 'Statut' })).toHaveCSS('text-align', 'center');
 });
+
+// Another page of the same farm writes while this one shows a list or the home counts.
+async function ecrireAilleurs(page: import('@playwright/test').Page, id: string): Promise<void> {
+  await page.evaluate(async (cle) => {
+    const db = await new Promise<IDBDatabase>((ok, ko) => {
+      const r = indexedDB.open('veldra_com_veldra_ondivo');
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => ko(r.error);
+    });
+    await new Promise<void>((ok, ko) => {
+      const tx = db.transaction('clients_partenaires', 'readwrite');
+      tx.objectStore('clients_partenaires').put({
+        id: cle, nom_complet: `Mama ${cle}`, telephone: '+242 06 000 00 00', zone_marche: 'Ouenzé',
+        op_uuid: `op-${cle}`, version_enregistrement: 1, cree_le: '2026-12-01T08:00:00.000Z',
+        modifie_le: '2026-12-01T08:00:00.000Z', est_exemple: false, est_formation: false,
+      });
+      tx.oncomplete = () => ok();
+      tx.onerror = () => ko(tx.error);
+    });
+    db.close();
+    const canal = new BroadcastChannel('veldra-tables-modifiees');
+    canal.postMessage({ tables: ['clients_partenaires'] });
+    canal.close();
+  }, id);
+}
+
+test('a write landing while a list or the home screen is open shows without reopening it', async ({ page }) => {
+  await ouvrirModule(page, 'module4');
+  await expect(page.getByText('0 élément', { exact: true })).toBeVisible();
+  await ecrireAilleurs(page, 'a1');
+  await expect(page.getByText('1 élément', { exact: true })).toBeVisible();
+  await expect(page.getByTestId('liste-module4')).toContainText('Mama a1');
+
+  await page.getByTestId('nav-accueil').click();
+  const total = page.getByTestId('kpi-total-fiches');
+  await expect(total).toHaveText('1');
+  await ecrireAilleurs(page, 'a2');
+  await expect(total).toHaveText('2');
+});

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { MODULES, moduleParId } from '../../core/catalogue';
 import { compterParModule } from '../../core/records';
+import { surTablesModifiees } from '../../core/tableCache';
 import { chargerStructure, structureEffective, structureParDefaut, type Structure } from '../../documents/identity';
 import { prefs } from '../../platform/prefs';
 import { AssistantScreen } from '../../security/AssistantScreen';
@@ -91,10 +92,26 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
   const compteId = compte?.id ?? null;
   const permissions = useMemo(() => permissionsFor(compte?.role), [compte?.role]);
 
+  // Only the latest count may show: an earlier one may have begun before a write.
+  const dernierCompte = useRef(0);
   const recompter = useCallback(async () => {
+    const numero = ++dernierCompte.current;
     const r = await compterParModule();
-    if (r.ok) setNombres(r.comptes);
+    if (r.ok && numero === dernierCompte.current) setNombres(r.comptes);
   }, []);
+  // Counts follow every committed write, wherever it came from; one recount per burst of tables.
+  useEffect(() => {
+    if (collaborateur) return;
+    let prevu = false;
+    return surTablesModifiees(() => {
+      if (prevu) return;
+      prevu = true;
+      queueMicrotask(() => {
+        prevu = false;
+        void recompter();
+      });
+    });
+  }, [collaborateur, recompter]);
 
   const wifi = useWifiOwner({ pret, structure, recompter });
   const { echangerMaintenant } = wifi;
