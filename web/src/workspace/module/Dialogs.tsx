@@ -1,7 +1,7 @@
 import { Dialog } from '../../ui/Dialog';
 import { Icon } from '../../ui/Icon';
 
-export function DeleteDialog({ caption, onCancel, onConfirm }: { caption: string; onCancel(): void; onConfirm(): void }) {
+export function DeleteDialog({ caption, busy, onCancel, onConfirm }: { caption: string; busy: boolean; onCancel(): void; onConfirm(): void }) {
   return (
     <Dialog
       titre="Confirmer la suppression"
@@ -11,7 +11,7 @@ export function DeleteDialog({ caption, onCancel, onConfirm }: { caption: string
           <button type="button" className="btn" onClick={onCancel}>
             Annuler
           </button>
-          <button type="button" className="btn btn-destructif" data-testid="confirmer-suppression" onClick={onConfirm}>
+          <button type="button" className="btn btn-destructif" data-testid="confirmer-suppression" disabled={busy} onClick={onConfirm}>
             <Icon cle="corbeille" taille={16} />
             Confirmer la suppression
           </button>

@@ -282,6 +282,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
           errors={editor.errors}
           devise={devise}
           isNew={editor.isNew}
+          saving={editor.saving}
           showTraining={editor.isNew && !modeFormation}
           focusedNumeric={editor.focusedNumeric}
           onNumericFocus={editor.setFocusedNumeric}
@@ -319,7 +320,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
       ) : null}
 
       {docs.viewer ? <DocumentViewer {...docs.viewer} /> : null}
-      {deletion.pending ? <DeleteDialog caption={deletion.pending.caption} onCancel={deletion.cancel} onConfirm={() => void deletion.confirm()} /> : null}
+      {deletion.pending ? <DeleteDialog caption={deletion.pending.caption} busy={deletion.confirming} onCancel={deletion.cancel} onConfirm={() => void deletion.confirm()} /> : null}
       {editor.leaveOpen ? <LeaveDialog onContinue={() => editor.setLeaveOpen(false)} onAbandon={editor.toList} onSave={() => void editor.save()} /> : null}
     </div>
   );

@@ -10,6 +10,8 @@ interface Props {
   errors: Readonly<Record<string, string>>;
   devise: string;
   isNew: boolean;
+  /** The save is running: the button waits for it. */
+  saving: boolean;
   showTraining: boolean;
   focusedNumeric: string | null;
   onNumericFocus(cle: string | null): void;
@@ -84,7 +86,7 @@ export function RecordForm(p: Props) {
         <button type="button" className="btn" onClick={p.onCancel}>
           Annuler
         </button>
-        <button type="submit" className="btn btn-primaire" data-testid="bouton-enregistrer">
+        <button type="submit" className="btn btn-primaire" data-testid="bouton-enregistrer" disabled={p.saving}>
           {p.isNew ? 'Enregistrer' : 'Mettre à jour'}
         </button>
       </div>

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { deleteRecords, type WriteContext } from '../../core/writeRecords';
+import { useSingleRun } from '../../ui/useSingleRun';
 
 interface PendingDelete {
   ids: string[];
@@ -40,5 +41,6 @@ export function useDeletion(o: Options) {
     o.onMessage(`${ids.length} élément(s) supprimé(s) définitivement.`);
   };
 
-  return { pending, ask, confirm, cancel: () => setPending(null) };
+  const confirming = useSingleRun(confirm);
+  return { pending, ask, confirm: confirming.run, confirming: confirming.running, cancel: () => setPending(null) };
 }

@@ -2,6 +2,7 @@ import { useMemo, useState } from 'react';
 import { rafraichirCalcules, valeursParDefaut, verifierValeurs, type ModuleDef, type Valeurs } from '../../core/catalogue';
 import { writeRecord, type WriteContext } from '../../core/writeRecords';
 import type { ModuleView } from '../../ui/shellContext';
+import { useSingleRun } from '../../ui/useSingleRun';
 import { clearDraft, overlayDraft, readDraft, writeDraft } from './drafts';
 import { idOf } from './tableParts';
 
@@ -138,6 +139,8 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
     await o.onSaved();
   };
 
+  const saving = useSingleRun(save);
+
   /** The record view's record was deleted: back to the list. */
   const closeDeleted = (ids: readonly string[]) => {
     if (vue === 'fiche' && shown && ids.includes(idOf(shown))) {
@@ -164,7 +167,8 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
     toList,
     leaveForm,
     changeValue,
-    save,
+    save: saving.run,
+    saving: saving.running,
     closeDeleted,
   };
 }
