@@ -36,11 +36,22 @@ export function AssistantScreen({ onTerminer }: Props) {
     </LabelledField>
   );
 
+  // A message belongs to the step it was given on.
+  const allerEtape = (etape: 1 | 2) => {
+    setErreur('');
+    maj('etape', etape);
+  };
+  // The identifier and the PIN are on step 1: their message is shown there, beside them.
+  const erreurEtape1 = (message: string) => {
+    maj('etape', 1);
+    setErreur(message);
+  };
+
   const soumettre = async (e: FormEvent) => {
     e.preventDefault();
     if (enCours) return;
-    if (!s.identifiant.trim()) return setErreur(MESSAGE_IDENTIFIANT_OBLIGATOIRE);
-    if (!estPinValide(pin)) return setErreur(MESSAGE_PIN_SIX_CHIFFRES);
+    if (!s.identifiant.trim()) return erreurEtape1(MESSAGE_IDENTIFIANT_OBLIGATOIRE);
+    if (!estPinValide(pin)) return erreurEtape1(MESSAGE_PIN_SIX_CHIFFRES);
     setErreur('');
     setEnCours(true);
     const r = await onTerminer(s.identifiant, pin, structureAssistant(s));
@@ -112,11 +123,11 @@ export function AssistantScreen({ onTerminer }: Props) {
         )}
         <div className="dialogue-actions">
           {s.etape === 1 ? (
-            <button type="button" className="btn" onClick={() => maj('etape', 2)}>
+            <button type="button" className="btn" onClick={() => allerEtape(2)}>
               Configurer ma structure
             </button>
           ) : (
-            <button type="button" className="btn" onClick={() => maj('etape', 1)}>
+            <button type="button" className="btn" onClick={() => allerEtape(1)}>
               Précédent
             </button>
           )}

@@ -63,6 +63,7 @@ export function RecordForm(p: Props) {
                   key={cle}
                   className="mod-cellule"
                   data-profil={entry.profil}
+                  data-type={field.type}
                   data-tel={layout.pairs[cle] ?? 'full'}
                   style={{ ['--largeur' as string]: `calc((100% - ${gutters}px) * ${entry.pourcentage / 100})` }}
                 >

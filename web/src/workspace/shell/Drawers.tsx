@@ -3,10 +3,11 @@ import type { ScreenKey } from '../../ui/shellContext';
 import { entryVisible, isModuleActive, type FrameCommands } from './frameCommands';
 import { Icon } from '../../ui/Icon';
 
-function DrawerSection({ titre, children }: { titre: string; children: ReactNode }) {
+/** `grille`: short entries, two to a row, so that the whole drawer fits a phone's height. */
+function DrawerSection({ titre, grille, children }: { titre: string; grille?: boolean; children: ReactNode }) {
   const id = useId();
   return (
-    <div className="tiroir-section" role="group" aria-labelledby={id}>
+    <div className={grille ? 'tiroir-section tiroir-section-grille' : 'tiroir-section'} role="group" aria-labelledby={id}>
       <p className="tiroir-section-titre" id={id}>
         {titre}
       </p>
@@ -78,7 +79,7 @@ export function ModulesDrawer({ c }: { c: FrameCommands }) {
       <DrawerSection titre="Modules métier">
         {moduleEntries(c, c.modules)}
       </DrawerSection>
-      <DrawerSection titre="Administration & Outils">
+      <DrawerSection titre="Administration & Outils" grille>
         {screenEntries(c, [
           { ecran: 'parametres', icone: 'parametres', libelle: 'Paramètres', testId: 'drawer-parametres' },
           { ecran: 'equipe', icone: 'equipe', libelle: 'Équipe & Wi-Fi' },
@@ -88,7 +89,7 @@ export function ModulesDrawer({ c }: { c: FrameCommands }) {
           { ecran: 'apropos', icone: 'info', libelle: 'À propos' },
         ])}
       </DrawerSection>
-      <DrawerSection titre="Session & Affichage">
+      <DrawerSection titre="Session & Affichage" grille>
         <ThemeEntry c={c} testId="drawer-theme" />
         <DrawerEntry icone="cadenas" libelle={c.modeCollaborateur ? 'Déconnexion Wi-Fi' : 'Verrouiller la session'} destructif onClick={c.verrouiller} />
       </DrawerSection>

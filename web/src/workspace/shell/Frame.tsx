@@ -49,7 +49,7 @@ export function Frame({ racine, c, nav, formation, quitterFormation, clavierOuve
         {barreLaterale && <SideBar c={c} />}
         <main className={barreBas ? 'principal' : 'principal sans-barre-bas'}>
           {telephone && def.barreContextuelle && <ContextBar c={c} />}
-          <div ref={emplacementBarre} />
+          <div className="emplacement-barre" ref={emplacementBarre} />
           <div className="contenu-ecran" key={nav.arrivee}>
             {children}
           </div>
