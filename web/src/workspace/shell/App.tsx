@@ -19,7 +19,7 @@ import { permissionsFor, roleLabel } from '../../security/roles';
 import { NOM_APPLICATION } from '../../platform/appIdentity';
 import { useWifiOwner } from '../../sync/useWifiOwner';
 import { CollabBanner } from '../../sync/CollabBanner';
-import { JoinScreen } from '../../sync/JoinScreen';
+import { JoinScreen } from '../../security/JoinScreen';
 import type { Connexion } from '../../sync/collabLogin';
 import type { ModeCollaborateur } from '../../sync/collabMode';
 import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../../sync/collabSession';
