@@ -20,12 +20,13 @@ import { permissionsFor, roleLabel } from '../../security/roles';
 import { NOM_APPLICATION } from '../../platform/appIdentity';
 import { useWifiOwner } from '../../sync/useWifiOwner';
 import { CollabBanner } from '../../sync/CollabBanner';
-import { JoinScreen } from '../../sync/JoinScreen';
+import { JoinScreen } from '../../security/JoinScreen';
 import type { Connexion } from '../../sync/collabLogin';
 import type { ModeCollaborateur } from '../../sync/collabMode';
 import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../../sync/collabSession';
 import { useEtatCollab } from '../../sync/useCollaborateur';
-import { ConflictDialog } from '../../sync/ConflictDialog';
+import { ConflictDialog, type Resolveur } from '../../sync/ConflictDialog';
+import { reglerConflitWifi } from '../../sync/collabConflicts';
 import { conflitsEnAttente, viderConflits } from '../../sync/pendingConflicts';
 import {
   applyToDocument,
@@ -46,6 +47,8 @@ import { PRESENT_SCREENS, CurrentScreen } from '../screens/CurrentScreen';
 import { screenAllowed } from '../navigation/screens';
 import { chooseBack, initialNavigation, navigationReducer, type NavigationState } from '../navigation/stack';
 import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
+
+const ignorer = () => {};
 
 /** A collaborator's signed-in account as the shell knows accounts (no secrets travel). */
 function compteWifi(c: Record<string, unknown>): Compte {
@@ -214,6 +217,9 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     },
     [collaborateur],
   );
+
+  // A collaborator settles conflicts through the master; no team screen to tell.
+  const resoudreWifi = useMemo<Resolveur | undefined>(() => (collaborateur ? (c, choix) => reglerConflitWifi(collaborateur.session, c, choix) : undefined), [collaborateur]);
 
   const envoyerMutation = useMemo(() => (collaborateur ? (m: Parameters<typeof collaborateur.session.ecrire>[0]) => collaborateur.session.ecrire(m) : undefined), [collaborateur]);
 
@@ -429,7 +435,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
           collaborateur={collab?.tables && envoyerMutation ? { tablesExternes: collab.tables, envoyerMutation } : undefined}
         />
       </Frame>
-      <ConflictDialog />
+      {resoudreWifi ? <ConflictDialog resoudre={resoudreWifi} signaler={ignorer} /> : <ConflictDialog />}
     </ShellContext.Provider>
   );
 }

@@ -3,10 +3,10 @@ import { NOM_APPLICATION } from '../platform/appIdentity';
 import { Icon } from '../ui/Icon';
 import { AppIcon, BrandLogo } from '../ui/Brand';
 import { LabelledField } from '../ui/LabelledField';
-import { chiffresInvite } from './collabDetect';
-import { connecter, verifierCodeInvitation, type CompteInvite, type Connexion } from './collabLogin';
-import type { ModeCollaborateur } from './collabMode';
-import './collab.css';
+import { chiffresInvite } from '../sync/collabDetect';
+import { connecter, verifierCodeInvitation, type CompteInvite, type Connexion } from '../sync/collabLogin';
+import type { ModeCollaborateur } from '../sync/collabMode';
+import './join.css';
 
 interface Props {
   mode: ModeCollaborateur;

@@ -1,8 +1,8 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import type { ClientWifi, Corps, Reponse } from './collabHttp';
-import type { ModeCollaborateur } from './collabMode';
+import type { ClientWifi, Corps, Reponse } from '../sync/collabHttp';
+import type { ModeCollaborateur } from '../sync/collabMode';
 import { JoinScreen } from './JoinScreen';
 
 const SEL = 'ab'.repeat(16);
