@@ -1,4 +1,7 @@
-// Training: practise on fictitious records, take the evaluations, open the certificate and the diploma.
+// Training: practise on fictitious records, take the evaluations, save the certificate and the diploma.
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
 import type { Locator, Page } from '@playwright/test';
 import { expect, test } from './fixtures';
 import { creerProprietaire } from './shell-outils';
@@ -25,11 +28,20 @@ async function evaluer(page: Page, moduleId: string, justes: number): Promise<vo
   await expect(page.getByTestId('quiz-formation')).toHaveCount(0);
 }
 
+// The first PDF of a run loads the generator and its fonts: slow on a busy machine.
+const PDF = { timeout: 30_000 };
 test.describe.configure({ timeout: 90_000 });
 
 const apprenantDe = (ecran: Locator) => ecran.locator('.formation-progression strong').innerText();
 
-test('a training sale stays out of the registers; module 1 passed after a retake; its certificate opened', async ({ page, erreurs }) => {
+function lirePdf(chemin: string): { texte: string; infos: string } {
+  return {
+    texte: execFileSync('pdftotext', ['-layout', chemin, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' '),
+    infos: execFileSync('pdfinfo', [chemin], { encoding: 'utf8' }),
+  };
+}
+
+test('a training sale stays out of the registers; module 1 passed after a retake; its certificate saved as a PDF', async ({ pageHote: page, hote, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
   await creerProprietaire(page);
   await page.getByTestId('nav-formation').click();
@@ -94,7 +106,7 @@ test('a training sale stays out of the registers; module 1 passed after a retake
   await expect(carte).toContainText('Réussi');
   await expect(ecran).toContainText('Progression : 1 module(s) réussi(s) sur 5');
 
-  // The certificate's preview.
+  // The certificate: preview, then the PDF in the documents folder.
   const apprenant = await apprenantDe(ecran);
   await page.getByTestId('certificat-module1').click();
   const dialogue = page.getByRole('dialog', { name: 'Titre officiel VELDRA' });
@@ -106,10 +118,20 @@ test('a training sale stays out of the registers; module 1 passed after a retake
   const images = await dialogue.locator('img').evaluateAll((els) => els.map((e) => (e as HTMLImageElement).naturalWidth > 0));
   expect(images).toEqual([true, true, true]);
 
+  await dialogue.getByTestId('telecharger-titre-pdf').click();
+  const chemin = join(hote.documents, 'VELDRA Ondivo', `Certificat-VELDRA-${reference}.pdf`);
+  await expect(page.getByTestId('message-formation')).toHaveText(new RegExp(`Fichier enregistré dans : .*Certificat-VELDRA-${reference}\\.pdf`), PDF);
+  await expect(dialogue).toHaveCount(0);
+  expect(existsSync(chemin)).toBe(true);
+  const { texte, infos } = lirePdf(chemin);
+  expect(infos).toMatch(/^Pages:\s+1$/m);
+  expect(texte).toContain('CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE');
+  expect(texte).toContain(`avec la note vérifiée de 16/20 (seuil requis : 14/20).`);
+  expect(texte).toContain(`Réf. ${reference} · Page 1 / 1`);
   expect(erreurs.tout()).toEqual([]);
 });
 
-test('all five modules passed: the diploma card opens the diploma', async ({ page }) => {
+test('all five modules passed: the diploma card opens the diploma and saves it', async ({ pageHote: page, hote }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
   await creerProprietaire(page);
   await page.getByTestId('nav-formation').click();
@@ -125,7 +147,10 @@ test('all five modules passed: the diploma card opens the diploma', async ({ pag
   await expect(dialogue.getByRole('heading')).toHaveText('Diplôme officiel VELDRA');
   await expect(dialogue).toContainText('DIPLÔME OFFICIEL VELDRA DE FIN DE FORMATION');
   const reference = /Réf\. : (DIPL-OND-\d{4})/.exec(await dialogue.innerText())?.[1];
-  expect(reference).toBeTruthy();
+  await dialogue.getByTestId('telecharger-titre-pdf').click();
+  await expect(page.getByTestId('message-formation')).toContainText(`Diplome-VELDRA-${reference}.pdf`, PDF);
+  const { texte } = lirePdf(join(hote.documents, 'VELDRA Ondivo', `Diplome-VELDRA-${reference}.pdf`));
+  expect(texte).toContain("l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier VELDRA Ondivo (v1.0.1).");
 });
 
 test('on a phone: the quiz and the certificate fit the screen, the help leads to training', async ({ telephone: page }) => {
@@ -141,4 +166,7 @@ test('on a phone: the quiz and the certificate fit the screen, the help leads to
   await expect(page.getByRole('dialog', { name: 'Titre officiel VELDRA' })).toBeVisible();
   const deborde = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
   expect(deborde).toBe(false);
+  // a plain browser gets the file as a download
+  const [telechargement] = await Promise.all([page.waitForEvent('download', PDF), page.getByTestId('telecharger-titre-pdf').tap()]);
+  expect(telechargement.suggestedFilename()).toMatch(/^Certificat-VELDRA-CERT-OND-MODULE3-\d{4}\.pdf$/);
 });

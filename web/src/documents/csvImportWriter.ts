@@ -3,43 +3,16 @@
 // "CREATION" entry in the chain (none in training mode, as for any write
 // there). A failed batch leaves nothing behind; earlier batches stay.
 //
-// The batch's requests are all issued before any is awaited: one round trip
-// to the database per batch instead of three per row. The chain is therefore
-// extended in memory from the last stored entry, with the journal's own rule
-// that every time stamp is strictly later than the previous one.
+// The batch's requests are all issued before any is awaited, and the journal
+// appends the batch's entries in one go: one round trip to the database per
+// batch instead of three per row.
 
 import type { Valeurs } from '../core/catalogue';
 import { errorText, getDb, inWriteTx, isModuleTable, nowIso, TABLES } from '../core/db';
-import { hashEntree, HASH_INITIAL, type EntreeJournal } from '../core/journal';
+import { appendManyInTx } from '../core/journal';
 import { fichesEcrites } from '../core/tableCache';
 import { uuidV4 } from '../platform/crypto';
 import type { EcrivainLot } from './csvImport';
-
-function entreeSuivante(precedente: EntreeJournal | undefined, utilisateur: string, cible: string, details: string): EntreeJournal {
-  let ms = Date.now();
-  if (precedente) {
-    const t = Date.parse(precedente.horodatage);
-    if (Number.isFinite(t) && t >= ms) ms = t + 1;
-  }
-  const partiel = {
-    hash_precedent: precedente && typeof precedente.hash_courant === 'string' ? precedente.hash_courant : HASH_INITIAL,
-    horodatage: nowIso(ms),
-    utilisateur,
-    action: 'CREATION',
-    cible,
-    details,
-  };
-  return {
-    id: uuidV4(),
-    horodatage: partiel.horodatage,
-    utilisateur: partiel.utilisateur,
-    action: partiel.action,
-    cible: partiel.cible,
-    details: partiel.details,
-    hash_precedent: partiel.hash_precedent,
-    hash_courant: hashEntree(partiel),
-  };
-}
 
 export function ecrivainLocal(table: string, utilisateur: string, formation: boolean): EcrivainLot {
   return async (lot) => {
@@ -48,8 +21,6 @@ export function ecrivainLocal(table: string, utilisateur: string, formation: boo
       const db = await getDb();
       const ecrites = await inWriteTx(db, [table, TABLES.journal], async (tx) => {
         const store = tx.objectStore(table);
-        const journal = tx.objectStore(TABLES.journal);
-        let derniere = formation ? undefined : ((await journal.index('horodatage').openCursor(null, 'prev'))?.value as EntreeJournal | undefined);
         const demandes: Promise<unknown>[] = [];
         // a failure aborts the transaction and fails the other requests: only the first one counts
         const suivre = (p: Promise<unknown>) => {
@@ -70,11 +41,10 @@ export function ecrivainLocal(table: string, utilisateur: string, formation: boo
             est_formation: formation,
           };
           suivre(store.add(fiche));
-          if (!formation) {
-            derniere = entreeSuivante(derniere, utilisateur, `${table}:${fiche.id}`, 'version=1');
-            suivre(journal.add(derniere));
-          }
           out.push(fiche);
+        }
+        if (!formation) {
+          suivre(appendManyInTx(tx, out.map((f) => ({ utilisateur, action: 'CREATION', cible: `${table}:${f.id}`, details: 'version=1' }))));
         }
         await Promise.all(demandes);
         return out;

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import type { ModuleDef } from '../core/catalogue/types';
 import { Icon } from '../ui/Icon';
-import { EDITEUR, NOM_APPLICATION } from '../platform/appIdentity';
+import { NOM_APPLICATION } from '../platform/appIdentity';
+import { EDITEUR } from './issuer';
 import { champsAConnaitre, documentAssocie, libelleOnglet } from './helpContent';
 import './help.css';
 

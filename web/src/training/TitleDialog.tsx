@@ -1,15 +1,28 @@
+import { useState } from 'react';
 import { Dialog } from '../ui/Dialog';
-import { EDITEUR } from '../platform/appIdentity';
+import { EDITEUR } from './issuer';
 import { type DemandeTitre, dialogHeading, placeAndDate, previewStatement, titleHeading } from './title';
 
 interface Props {
   demande: DemandeTitre;
   apprenant: string;
   fermer(): void;
+  /** Builds and saves the PDF; resolves when done. */
+  telecharger(): Promise<void>;
 }
 
-/** The certificate or diploma as it will be printed. */
-export function TitleDialog({ demande, apprenant, fermer }: Props) {
+/** The certificate or diploma as it will be printed, with its PDF download. */
+export function TitleDialog({ demande, apprenant, fermer, telecharger }: Props) {
+  const [enCours, setEnCours] = useState(false);
+  const lancer = async () => {
+    setEnCours(true);
+    try {
+      await telecharger();
+    } finally {
+      setEnCours(false);
+    }
+  };
+
   return (
     <Dialog
       titre={dialogHeading(demande)}
@@ -18,9 +31,14 @@ export function TitleDialog({ demande, apprenant, fermer }: Props) {
       testId="dialogue-titre"
       onEchap={fermer}
       actions={
-        <button type="button" className="btn" onClick={fermer}>
-          Fermer
-        </button>
+        <>
+          <button type="button" className="btn" onClick={fermer}>
+            Fermer
+          </button>
+          <button type="button" className="btn btn-primaire" data-testid="telecharger-titre-pdf" disabled={enCours} aria-busy={enCours} onClick={lancer}>
+            Télécharger en PDF officiel
+          </button>
+        </>
       }
     >
       <div className="titre-apercu">

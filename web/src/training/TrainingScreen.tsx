@@ -7,6 +7,7 @@ import { NOMBRE_QUESTIONS } from './quiz';
 import { evaluate, readResults, type ResultatsApprenant } from './results';
 import { certificateRequest, diplomaRequest, type DemandeTitre } from './title';
 import { TitleDialog } from './TitleDialog';
+import { exportTitlePdf } from './titlePdf';
 import { countTrainingRecords } from './trainingCounts';
 import './training.css';
 
@@ -69,6 +70,13 @@ export function TrainingScreen({ modules, apprenant, entrainer }: Props) {
     if (!r.ok) return;
     setQuiz(null);
     await relireResultats();
+  };
+
+  const telecharger = async () => {
+    if (!titre) return;
+    const r = await exportTitlePdf(titre, apprenant);
+    setMessage(r.message || 'Titre PDF généré.');
+    setTitre(null);
   };
 
   const reussis = passedCount(modules, resultats);
@@ -147,7 +155,7 @@ export function TrainingScreen({ modules, apprenant, entrainer }: Props) {
         </div>
       )}
 
-      {titre && <TitleDialog demande={titre} apprenant={apprenant} fermer={() => setTitre(null)} />}
+      {titre && <TitleDialog demande={titre} apprenant={apprenant} fermer={() => setTitre(null)} telecharger={telecharger} />}
     </section>
   );
 }

@@ -1,4 +1,5 @@
 import { NOM_APPLICATION } from '../platform/appIdentity';
+import { EDITEUR } from '../training/issuer';
 import './brand.css';
 
 /** The application icon. */
@@ -10,7 +11,7 @@ export function AppIcon({ className, testId }: { className: string; testId?: str
 export function BrandLogo() {
   return (
     <span className="plaque-logo">
-      <img src="medias/logos/logo-veldra.png" alt="Logo officiel VELDRA" />
+      <img src={EDITEUR.logo} alt="Logo officiel VELDRA" />
     </span>
   );
 }
