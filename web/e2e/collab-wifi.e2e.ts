@@ -145,8 +145,8 @@ test('five minutes without a touch end the Wi-Fi session', async ({ hote, browse
   await expect(page.getByTestId('accueil')).toBeVisible();
   await page.clock.fastForward('00:30');
   await expect(page.getByTestId('erreur-rejoindre')).toHaveText("Session Wi-Fi expirée après 5 minutes d'inactivité.");
-  const { sessions } = await tirer(hote);
-  expect(sessions).toEqual([]);
+  // the page tells the master on its way out; the request may still be on the wire
+  await expect.poll(async () => (await tirer(hote)).sessions).toEqual([]);
   await contexte.close();
 });
 
