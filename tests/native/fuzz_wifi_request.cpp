@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Response response = HandleRequest(rt, req);
   if (req.method != "OPTIONS" && FindApiRoute(req.method, req.path)) {
     Check(response.content_type == kJsonType);
-    Check(!Json::parse(response.body, nullptr, false).is_discarded());
+    // The snapshot answer comes in parts (its shared texts follow `body`).
+    Check(!Json::parse(response.WholeBody(), nullptr, false).is_discarded());
     // Whatever the request did, the state still serialises and its pull
     // report is JSON.
     std::lock_guard<std::mutex> hold(rt.lock);
