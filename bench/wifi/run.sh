@@ -31,14 +31,14 @@ cmake --build "$BUILD_DIR" -j2 --target veldra_wifi_bench_server >/dev/null
 work=$(mktemp -d /tmp/veldra-bench-XXXXXX)
 server_pid=""; nginx_pid=""
 stop_server() {
-  exec 3>&- 2>/dev/null || true
+  { exec 3>&-; } 2>/dev/null || true
   if [ -n "$server_pid" ]; then wait "$server_pid" 2>/dev/null || true; fi
   server_pid=""
 }
 cleanup() {
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  exec 3>&- 2>/dev/null || true
+  { exec 3>&-; } 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -86,7 +86,8 @@ http {
   }
 }
 CONF
-"$NGINX" -c "$work/nginx/nginx.conf" -p "$work/nginx" -g 'daemon off;' &
+# Not holding the server's input open: the server stops when it closes.
+"$NGINX" -c "$work/nginx/nginx.conf" -p "$work/nginx" -g 'daemon off;' 3>&- &
 nginx_pid=$!
 for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$nginx_port/info.json" && break; sleep 0.1; done
 
