@@ -198,6 +198,32 @@ static bool ExpiresBefore(const Json& session, std::int64_t now) {
   return now >= 0 && expire < static_cast<std::uint64_t>(now);
 }
 
+static bool HoldsToken(const Json& session, std::string_view token) {
+  const Json* t = Member(session, "token");
+  return t && t->is_string() && !t->get_ref<const std::string&>().empty() &&
+         ConstantTimeEquals(t->get_ref<const std::string&>(), token);
+}
+
+std::optional<std::size_t> FindSession(WifiState& st, std::string_view token) {
+  if (token.empty()) return std::nullopt;
+  auto hint = st.session_positions.find(std::string(token));
+  if (hint != st.session_positions.end() && hint->second < st.sessions.size() &&
+      HoldsToken(st.sessions[hint->second], token)) {
+    return hint->second;
+  }
+  // Unknown here, or the sessions moved since: the first holder, by a scan.
+  for (std::size_t i = 0; i < st.sessions.size(); ++i) {
+    if (!HoldsToken(st.sessions[i], token)) continue;
+    st.session_positions.clear();
+    for (std::size_t j = 0; j < st.sessions.size(); ++j) {
+      const Json* t = Member(st.sessions[j], "token");
+      if (t && t->is_string()) st.session_positions.emplace(t->get<std::string>(), j);
+    }
+    return i;
+  }
+  return std::nullopt;
+}
+
 SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t now) {
   SessionCheck r;
   auto refuse = [&](const char* message) {
@@ -206,17 +232,10 @@ SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t
     return r;
   };
   if (token.empty()) return refuse("Jeton de session manquant.");
-  Json* session = nullptr;
-  for (std::size_t i = 0; i < st.sessions.size(); ++i) {
-    const Json* t = Member(st.sessions[i], "token");
-    if (t && t->is_string() && !t->get_ref<const std::string&>().empty() &&
-        ConstantTimeEquals(t->get_ref<const std::string&>(), token)) {
-      session = &st.sessions[i];
-      r.index = i;
-      break;
-    }
-  }
-  if (!session) return refuse("Session inconnue ou expirée.");
+  std::optional<std::size_t> position = FindSession(st, token);
+  if (!position) return refuse("Session inconnue ou expirée.");
+  r.index = *position;
+  Json* session = &st.sessions[*position];
   if (IsTrue(*session, "revoquee")) return refuse("Session révoquée par le Propriétaire.");
   if (ExpiresBefore(*session, now)) {
     (*session)["revoquee"] = true;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/json.h"
@@ -69,6 +70,11 @@ struct WifiState {
   // an activity time since (written with a later save, at most once a minute).
   std::int64_t sessions_saved_ms = 0;
   bool sessions_activity_pending = false;
+
+  // Token -> position in `sessions`, so that a request costs the same however
+  // many sessions are stored. A hint only: every hit is checked against the
+  // session itself, and a token found by a full scan rebuilds it.
+  std::unordered_map<std::string, std::size_t> session_positions;
 };
 
 // The owner's snapshot is refused beyond this nesting (request bodies stop
@@ -108,6 +114,8 @@ struct SessionCheck {
   std::size_t index = 0;
   Json account;  // copy of the session's account
 };
+// Position of the first session holding this non-empty token.
+std::optional<std::size_t> FindSession(WifiState& st, std::string_view token);
 SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t now);
 
 // Marks every session holding this non-empty token revoked; true when any did.

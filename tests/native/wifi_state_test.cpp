@@ -69,6 +69,29 @@ TEST(WifiSessions, ValidationBoundaries) {
   }
 }
 
+// The token index is a hint: sessions dropped, replaced or restored behind
+// its back never make it name the wrong session or miss a stored one.
+TEST(WifiSessions, FindsTheHolderOfATokenWhateverMovedSinceTheLastLookup) {
+  WifiState st;
+  st.sessions = Json::array({Session("a", "u1", 0, 1), Session("b", "u1", 0, 1), Session("c", "u2", 0, 1),
+                             Session("b", "u2", 0, 1)});
+  EXPECT_EQ(FindSession(st, "b"), 1u) << "the first holder";
+  EXPECT_EQ(FindSession(st, "c"), 2u);
+  st.sessions.erase(st.sessions.begin());  // everything moves up one place
+  EXPECT_EQ(FindSession(st, "c"), 1u);
+  EXPECT_EQ(FindSession(st, "b"), 0u);
+  st.sessions = Json::array({Session("z", "u1", 0, 1), Session("c", "u1", 0, 1)});  // same size, other tokens
+  EXPECT_EQ(FindSession(st, "b"), std::nullopt);
+  EXPECT_EQ(FindSession(st, "z"), 0u);
+  st.sessions.push_back(Session("new", "u1", 0, 1));
+  EXPECT_EQ(FindSession(st, "new"), 2u);
+  st.sessions[2]["token"] = 7;  // not a text
+  EXPECT_EQ(FindSession(st, "new"), std::nullopt);
+  EXPECT_EQ(FindSession(st, ""), std::nullopt);
+  st.sessions.clear();
+  EXPECT_EQ(FindSession(st, "z"), std::nullopt);
+}
+
 TEST(WifiSessions, ActiveFilter) {
   const std::int64_t now = kT0;
   WifiState st;
