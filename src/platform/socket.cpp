@@ -107,11 +107,18 @@ bool SetNonBlocking(const Socket& s, bool on, IoError* err) {
   return true;
 }
 
-Socket AcceptConnection(const Socket& listener, IoStatus* status) {
+Socket AcceptConnection(const Socket& listener, IoStatus* status, std::string* peer_address) {
   for (;;) {
-    int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    int fd = ::accept4(listener.fd(), reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
       *status = IoStatus::kOk;
+      if (peer_address != nullptr) {
+        char text[INET_ADDRSTRLEN] = "";
+        const bool ipv4 = peer.sin_family == AF_INET && ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        *peer_address = ipv4 ? text : "";
+      }
       return Socket(fd);
     }
     if (errno == EINTR) continue;

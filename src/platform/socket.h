@@ -42,8 +42,9 @@ std::optional<std::uint16_t> LocalPort(const Socket& s, IoError* err);
 bool SetNonBlocking(const Socket& s, bool on, IoError* err);
 
 // Non-blocking accept; invalid socket with *status (kWouldBlock when none is
-// pending). The accepted socket is non-blocking.
-Socket AcceptConnection(const Socket& listener, IoStatus* status);
+// pending). The accepted socket is non-blocking; *peer_address, when given,
+// receives the client's dotted IPv4 address.
+Socket AcceptConnection(const Socket& listener, IoStatus* status, std::string* peer_address = nullptr);
 
 // Result of one non-blocking read or write: n bytes moved with kOk, kClosed
 // for an orderly close on read, kWouldBlock, or another failure.

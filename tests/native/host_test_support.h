@@ -148,6 +148,13 @@ class Child {
       buffer_.append(chunk, static_cast<size_t>(n));
     }
   }
+  // SIGKILL, as a power cut or a crash would end it, and reaps it.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   // Waits for the child to end and returns its exit status (-1 if killed).
   int Wait() {
     int status = 0;
