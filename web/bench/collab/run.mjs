@@ -29,6 +29,8 @@ const RTT = Number(process.env.BENCH_RTT ?? 150);
 const CPU = Number(process.env.BENCH_CPU ?? 4);
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 3);
 const QUEUE = Number(process.env.BENCH_QUEUE ?? 100);
+// BENCH_PARTS=join,first,replay picks the measures to run (all by default)
+const PARTS = new Set((process.env.BENCH_PARTS ?? 'join,first,replay').split(','));
 const LAN = 'ferme-lan.test';
 const PIN = '246810';
 const MDP = 'perso-2026';
@@ -126,46 +128,48 @@ const ligne = (titre, l, unite = 'ms') => console.log(`${titre.padEnd(58)} media
 try {
   console.log(`Chromium ${navigateur.version()} · ${cpus().length} CPU · link ${KBITS} kbit/s, ${RTT} ms · CPU ÷${CPU}`);
 
-  const joinMs = [];
-  const loginMs = [];
-  let octetsJoin = null;
-  for (let i = 0; i < ROUNDS; i++) {
-    const { contexte, page, octets } = await telephone();
-    const t0 = Date.now();
-    await page.goto(`${base}/rejoindre-equipe`);
-    await visible(page, 'ecran-rejoindre-equipe');
-    joinMs.push(Date.now() - t0);
-    octetsJoin ??= { ...octets };
-    await page.getByTestId('onglet-connexion-directe').click();
-    await page.getByTestId('wifi-login-identifiant').fill('perso');
-    await page.getByTestId('wifi-login-mdp').fill(MDP);
-    await page.getByTestId('wifi-login-pin').fill(PIN);
-    const t1 = Date.now();
-    await page.getByTestId('btn-connexion-collaborateur-wifi').click();
-    await visible(page, 'accueil');
-    loginMs.push(Date.now() - t1);
-    await contexte.close();
+  if (PARTS.has('join')) {
+    const joinMs = [];
+    const loginMs = [];
+    let octetsJoin = null;
+    for (let i = 0; i < ROUNDS; i++) {
+      const { contexte, page, octets } = await telephone();
+      const t0 = Date.now();
+      await page.goto(`${base}/rejoindre-equipe`);
+      await visible(page, 'ecran-rejoindre-equipe');
+      joinMs.push(Date.now() - t0);
+      octetsJoin ??= { ...octets };
+      await page.getByTestId('onglet-connexion-directe').click();
+      await page.getByTestId('wifi-login-identifiant').fill('perso');
+      await page.getByTestId('wifi-login-mdp').fill(MDP);
+      await page.getByTestId('wifi-login-pin').fill(PIN);
+      const t1 = Date.now();
+      await page.getByTestId('btn-connexion-collaborateur-wifi').click();
+      await visible(page, 'accueil');
+      loginMs.push(Date.now() - t1);
+      await contexte.close();
+    }
+    const gzipMs = [];
+    let octetsGzip = null;
+    for (let i = 0; i < ROUNDS; i++) {
+      const { contexte, page, octets } = await telephone();
+      const t0 = Date.now();
+      await page.goto(`${baseGzip}/rejoindre-equipe`);
+      await visible(page, 'ecran-rejoindre-equipe');
+      gzipMs.push(Date.now() - t0);
+      octetsGzip ??= { ...octets };
+      await contexte.close();
+    }
+    const ko = (o) => `${Math.round(o.transfert / 1024)} KiB on the wire, ${Math.round(o.corps / 1024)} KiB decoded`;
+    ligne('page load to the join screen (cold cache)', joinMs);
+    console.log(`  ${ko(octetsJoin)}`);
+    ligne('  same, text assets gzip-compressed (proxy)', gzipMs);
+    console.log(`  ${ko(octetsGzip)}`);
+    ligne('"Se connecter" to the home screen (PIN + password)', loginMs);
   }
-  const gzipMs = [];
-  let octetsGzip = null;
-  for (let i = 0; i < ROUNDS; i++) {
-    const { contexte, page, octets } = await telephone();
-    const t0 = Date.now();
-    await page.goto(`${baseGzip}/rejoindre-equipe`);
-    await visible(page, 'ecran-rejoindre-equipe');
-    gzipMs.push(Date.now() - t0);
-    octetsGzip ??= { ...octets };
-    await contexte.close();
-  }
-  const ko = (o) => `${Math.round(o.transfert / 1024)} KiB on the wire, ${Math.round(o.corps / 1024)} KiB decoded`;
-  ligne('page load to the join screen (cold cache)', joinMs);
-  console.log(`  ${ko(octetsJoin)}`);
-  ligne('  same, text assets gzip-compressed (proxy)', gzipMs);
-  console.log(`  ${ko(octetsGzip)}`);
-  ligne('"Se connecter" to the home screen (PIN + password)', loginMs);
 
   let n = 0;
-  for (const [titre, sansWorker, cpu] of [
+  for (const [titre, sansWorker, cpu] of !PARTS.has('first') ? [] : [
     [`first access, CPU ÷${CPU}, 4 derivations in parallel workers`, false, CPU],
     [`first access, CPU ÷${CPU}, 4 derivations on the page, one after another`, true, CPU],
     ['first access, CPU ÷1, 4 derivations in parallel workers', false, 1],
@@ -207,7 +211,7 @@ try {
     ligne('  longest frame gap meanwhile', reactivite);
   }
 
-  for (const [titre, lent] of [
+  for (const [titre, lent] of !PARTS.has('replay') ? [] : [
     [`replay of ${QUEUE} queued writes, plain link`, false],
     [`replay of ${QUEUE} queued writes, slow link and CPU`, true],
   ]) {

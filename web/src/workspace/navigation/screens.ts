@@ -23,6 +23,9 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenDefinition>> = {
   apropos: { titre: 'À propos', barreContextuelle: true, barreBas: false, boutonAccueil: true },
 };
 
+/** Screens that exist in this build; navigation entries for the others are not shown. */
+export const PRESENT_SCREENS: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos']);
+
 /** Whether the account may open the screen; refusals are silent. */
 export function screenAllowed(ecran: ScreenKey, permissions: Permissions, modeCollaborateur: boolean): boolean {
   const droit = SCREENS[ecran].droit;

@@ -6,12 +6,10 @@ import { HelpScreen } from '../../training/HelpScreen';
 import { TrainingScreen } from '../../training/TrainingScreen';
 import { ModuleScreen, type ModuleScreenProps } from '../module/ModuleScreen';
 import { useShell, type ScreenKey } from '../../ui/shellContext';
+import { PRESENT_SCREENS } from '../navigation/screens';
 import { HomeScreen } from './HomeScreen';
 import { JournalScreen } from './JournalScreen';
 import { SettingsScreen, type DisplaySettings } from './SettingsScreen';
-
-/** Screens that exist in this build; navigation entries for the others are not shown. */
-export const PRESENT_SCREENS: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos']);
 
 interface Props {
   ecran: ScreenKey;

@@ -17,15 +17,17 @@ import {
 } from '../../security/lock';
 import { LoginScreen } from '../../security/LoginScreen';
 import { permissionsFor, roleLabel } from '../../security/roles';
-import { NOM_APPLICATION } from '../../platform/appIdentity';
 import { useWifiOwner } from '../../sync/useWifiOwner';
-import { CollabBanner } from '../../sync/CollabBanner';
+// The first screens are drawn in the frame's root: the frame's sheets come with the shell,
+// at the places they always had in the cascade (the Wi-Fi banner's before the frame's).
+import '../../sync/collab.css';
 import { JoinScreen } from '../../security/JoinScreen';
 import type { Connexion } from '../../sync/collabLogin';
 import type { ModeCollaborateur } from '../../sync/collabMode';
 import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../../sync/collabSession';
 import { useEtatCollab } from '../../sync/useCollaborateur';
-import { ConflictDialog, type Resolveur } from '../../sync/ConflictDialog';
+import type { Resolveur } from '../../sync/ConflictDialog';
+import '../../sync/sync.css';
 import { reglerConflitWifi } from '../../sync/collabConflicts';
 import { conflitsEnAttente, viderConflits } from '../../sync/pendingConflicts';
 import {
@@ -38,13 +40,15 @@ import {
   type DisplayValues,
 } from '../display/preferences';
 import { useKeyboardOpen, useWindowFacts } from '../display/useWindow';
-import { Frame } from './Frame';
 import type { FrameCommands } from './frameCommands';
+import './frame.css';
 import { MinimalHeader } from '../../ui/Brand';
+import { LoadBoundary } from '../../ui/LoadBoundary';
+import { LoadingText } from '../../ui/LoadingText';
 import { initialSession, sessionReducer, sessionView } from './session';
 import { chooseStartup } from './startup';
-import { PRESENT_SCREENS, CurrentScreen } from '../screens/CurrentScreen';
-import { screenAllowed } from '../navigation/screens';
+import { CollabBannerPart, ConflictDialogPart, CurrentScreenPart, FramePart, prefetchWorkingParts } from './workingParts';
+import { PRESENT_SCREENS, screenAllowed } from '../navigation/screens';
 import { chooseBack, initialNavigation, navigationReducer, type NavigationState } from '../navigation/stack';
 import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
 
@@ -163,6 +167,15 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
   }, [compteId, fenetre.modeTelephone]);
 
   useLayoutEffect(() => applyToDocument(theme, affichage), [theme, affichage]);
+
+  // Once a first screen is drawn, the working screens' code comes in the background.
+  const vue = sessionView(session);
+  const premierEcranAffiche = vue !== 'chargement';
+  useEffect(() => {
+    if (!premierEcranAffiche) return;
+    const minuterie = setTimeout(() => void prefetchWorkingParts(), 0);
+    return () => clearTimeout(minuterie);
+  }, [premierEcranAffiche]);
 
   const verrouiller = useCallback((texte: string) => {
     effacerMarqueurSession();
@@ -324,7 +337,6 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     .filter(Boolean)
     .join(' ');
 
-  const vue = sessionView(session);
   if (vue === 'echec') {
     return (
       <div className={racine}>
@@ -342,13 +354,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       </div>
     );
   }
-  if (vue === 'chargement') {
-    return (
-      <div className="chargement" data-testid="chargement" role="status">
-        {`Chargement de ${NOM_APPLICATION}...`}
-      </div>
-    );
-  }
+  if (vue === 'chargement') return <LoadingText />;
   if (collaborateur && (!compte || !contexte)) {
     return (
       <div className={racine}>
@@ -401,41 +407,50 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
 
   return (
     <ShellContext.Provider value={contexte}>
-      <Frame
-        racine={racine}
-        c={commandes}
-        nav={nav}
-        formation={formation}
-        quitterFormation={() => setFormation(false)}
-        clavierOuvert={clavier}
-        refit={`${compteId}|${nav.ecran}|${fenetre.largeur}x${fenetre.hauteur}`}
-        continuerSaisie={() => dispatch({ type: 'continuer-saisie' })}
-        quitterSansEnregistrer={() => dispatch({ type: 'quitter-sans-enregistrer' })}
-        emplacementBarre={setEmplacementBarre}
-        bandeau={
-          collaborateur &&
-          collab && (
-            <CollabBanner
-              etat={collab}
-              libelleRole={contexte.libelleRole}
-              synchroniser={() => collaborateur.session.synchroniser()}
-              deconnecter={() => commandes.verrouiller()}
-            />
-          )
-        }
+      <LoadBoundary
+        cadre={(carte) => (
+          <div className={racine}>
+            <MinimalHeader avecLogo={fenetre.classe === 'bureau'} />
+            {carte}
+          </div>
+        )}
       >
-        <CurrentScreen
-          ecran={nav.ecran}
-          module={module}
-          modules={MODULES}
-          affichage={{ valeurs: affichage, changer: changerAffichage }}
-          ouvrirModule={ouvrirModule}
-          ouvrir={(e) => ouvrir(e)}
-          wifi={wifi}
-          collaborateur={collab?.tables && envoyerMutation ? { tablesExternes: collab.tables, envoyerMutation } : undefined}
-        />
-      </Frame>
-      {resoudreWifi ? <ConflictDialog resoudre={resoudreWifi} signaler={ignorer} /> : <ConflictDialog />}
+        <FramePart.Component
+          racine={racine}
+          c={commandes}
+          nav={nav}
+          formation={formation}
+          quitterFormation={() => setFormation(false)}
+          clavierOuvert={clavier}
+          refit={`${compteId}|${nav.ecran}|${fenetre.largeur}x${fenetre.hauteur}`}
+          continuerSaisie={() => dispatch({ type: 'continuer-saisie' })}
+          quitterSansEnregistrer={() => dispatch({ type: 'quitter-sans-enregistrer' })}
+          emplacementBarre={setEmplacementBarre}
+          bandeau={
+            collaborateur &&
+            collab && (
+              <CollabBannerPart.Component
+                etat={collab}
+                libelleRole={contexte.libelleRole}
+                synchroniser={() => collaborateur.session.synchroniser()}
+                deconnecter={() => commandes.verrouiller()}
+              />
+            )
+          }
+        >
+          <CurrentScreenPart.Component
+            ecran={nav.ecran}
+            module={module}
+            modules={MODULES}
+            affichage={{ valeurs: affichage, changer: changerAffichage }}
+            ouvrirModule={ouvrirModule}
+            ouvrir={(e) => ouvrir(e)}
+            wifi={wifi}
+            collaborateur={collab?.tables && envoyerMutation ? { tablesExternes: collab.tables, envoyerMutation } : undefined}
+          />
+        </FramePart.Component>
+        {resoudreWifi ? <ConflictDialogPart.Component resoudre={resoudreWifi} signaler={ignorer} /> : <ConflictDialogPart.Component />}
+      </LoadBoundary>
     </ShellContext.Provider>
   );
 }
