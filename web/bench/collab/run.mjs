@@ -19,7 +19,7 @@ import { cpus, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../harness.mjs';
 import { proxyGzip } from './gzipProxy.mjs';
 
 const webDir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -100,10 +100,7 @@ const proxy = await proxyGzip(statut.port);
 const baseGzip = `http://${LAN}:${proxy.port}`;
 
 // ---- the collaborator's phone ----
-const navigateur = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', `--host-resolver-rules=MAP ${LAN} 127.0.0.1`],
-});
+const navigateur = await launchChromium([`--host-resolver-rules=MAP ${LAN} 127.0.0.1`]);
 const LIEN = { offline: false, latency: RTT, downloadThroughput: (KBITS * 1000) / 8, uploadThroughput: (KBITS * 1000) / 8 };
 
 async function telephone({ sansWorker = false, cpu = CPU } = {}) {

@@ -4,42 +4,19 @@
 // import, then the application's start-up bundle and the generator's chunks.
 import { execFileSync } from 'node:child_process';
 import { readdir, readFile, stat } from 'node:fs/promises';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import { buildBench, launchChromium, serveDir, webDir } from '../harness.mjs';
 
-const benchDir = dirname(fileURLToPath(import.meta.url));
-const webDir = resolve(benchDir, '..', '..');
-const dist = join(tmpdir(), 'veldra-documents-bench');
 const appDist = join(tmpdir(), 'veldra-documents-bench-app');
 const CSV_ROWS = Number(process.env.BENCH_CSV ?? 10000);
 const TABLES = (process.env.BENCH_TABLES ?? '1000,5000').split(',').map(Number);
 
-execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'bench/documents/vite.config.ts'], { cwd: webDir, stdio: 'inherit' });
+const dist = buildBench('documents');
+const { server, url } = await serveDir(dist);
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-  const file = join(dist, path === '/' ? 'index.html' : path);
-  if (!file.startsWith(dist)) return void res.writeHead(403).end();
-  let body;
-  try {
-    body = await readFile(file);
-  } catch {
-    return void res.writeHead(404).end();
-  }
-  res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
   console.log(`Chromium ${browser.version()}`);
   const openPage = async () => {

@@ -1,42 +1,15 @@
 // Certificate PDF benchmark in real Chromium: `node bench/training/run.mjs` from web/.
 // Prints the time to a first certificate (generator cold) and to later ones
 // (generator loaded), with the main thread's busy time.
-import { execFileSync } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { buildBench, launchChromium, serveDir } from '../harness.mjs';
 
-const benchDir = dirname(fileURLToPath(import.meta.url));
-const webDir = resolve(benchDir, '..', '..');
-const dist = join(tmpdir(), 'veldra-training-bench');
 const RUNS = Number(process.env.BENCH_RUNS ?? 9);
 const COLD = Number(process.env.BENCH_COLD ?? 3);
 
-execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'bench/training/vite.config.ts'], { cwd: webDir, stdio: 'inherit' });
+const dist = buildBench('training');
+const { server, url } = await serveDir(dist);
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.png': 'image/png' };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-  const file = join(dist, path === '/' ? 'index.html' : path);
-  if (!file.startsWith(dist)) return void res.writeHead(403).end();
-  let body;
-  try {
-    body = await readFile(file);
-  } catch {
-    return void res.writeHead(404).end();
-  }
-  res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
   console.log(`Chromium ${browser.version()}`);
   // a fresh page per figure: nothing loaded yet
