@@ -1,53 +1,32 @@
 // Shared steps of the documents' browser tests.
 import { execFileSync } from 'node:child_process';
 import { expect, type Page } from '@playwright/test';
+import { ecrireDirect, enveloppe } from './workspace-outils';
 
 /** Puts `n` sales straight into the device's database and tells the open application. */
 export async function insererVentes(page: Page, n: number): Promise<void> {
-  await page.evaluate(async (total) => {
-    const db = await new Promise<IDBDatabase>((ok, ko) => {
-      const r = indexedDB.open('veldra_com_veldra_ondivo');
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => ko(r.error);
-    });
-    await new Promise<void>((ok, ko) => {
-      const tx = db.transaction('ventes_piscicoles', 'readwrite');
-      const store = tx.objectStore('ventes_piscicoles');
-      const t = Date.parse('2026-11-01T08:00:00.000Z');
-      for (let i = 1; i <= total; i++) {
-        const quand = new Date(t + i * 60_000).toISOString();
-        store.put({
-          id: `vente-${String(i).padStart(4, '0')}`,
-          numero_bon: `OND-VT-${String(i).padStart(4, '0')}`,
-          date_vente: '20/11/2026',
-          date_livraison: '21/11/2026',
-          nom_client: `Client ${i}`,
-          espece_produit: 'Tilapia frais (entier)',
-          unite_vente: 'Au kilogramme (kg)',
-          quantite: 10,
-          prix_unitaire: 2500,
-          montant_total: 25000,
-          montant_verse: 20000,
-          reste_a_payer: 5000,
-          mode_paiement: 'Espèces',
-          statut: 'Livré / Solde dû',
-          observations: '',
-          op_uuid: crypto.randomUUID(),
-          version_enregistrement: 1,
-          cree_le: quand,
-          modifie_le: quand,
-          est_exemple: false,
-          est_formation: false,
-        });
-      }
-      tx.oncomplete = () => ok();
-      tx.onerror = () => ko(tx.error);
-    });
-    db.close();
-    const canal = new BroadcastChannel('veldra-tables-modifiees');
-    canal.postMessage({ tables: ['ventes_piscicoles'] });
-    canal.close();
-  }, n);
+  const t = Date.parse('2026-11-01T08:00:00.000Z');
+  const fiches = Array.from({ length: n }, (_, k) => {
+    const i = k + 1;
+    return {
+      ...enveloppe(`vente-${String(i).padStart(4, '0')}`, new Date(t + i * 60_000).toISOString()),
+      numero_bon: `OND-VT-${String(i).padStart(4, '0')}`,
+      date_vente: '20/11/2026',
+      date_livraison: '21/11/2026',
+      nom_client: `Client ${i}`,
+      espece_produit: 'Tilapia frais (entier)',
+      unite_vente: 'Au kilogramme (kg)',
+      quantite: 10,
+      prix_unitaire: 2500,
+      montant_total: 25000,
+      montant_verse: 20000,
+      reste_a_payer: 5000,
+      mode_paiement: 'Espèces',
+      statut: 'Livré / Solde dû',
+      observations: '',
+    };
+  });
+  await ecrireDirect(page, 'ventes_piscicoles', fiches);
 }
 
 /** Page size and count of a PDF file, as poppler reads it. */

@@ -1,7 +1,8 @@
 // The list: long lists drawn by window, search, sort and cell alignment.
+import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
 import { creerProprietaire } from './shell-outils';
-import { colonne, insererOperations, ouvrirModule } from './workspace-outils';
+import { colonne, ecrireDirect, enveloppe, insererOperations, ouvrirModule } from './workspace-outils';
 
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
@@ -90,29 +91,10 @@ test('alignment: a header cell alone, then the column; Réinitialiser clears the
 });
 
 // Another page of the same farm writes while this one shows a list or the home counts.
-async function ecrireAilleurs(page: import('@playwright/test').Page, id: string): Promise<void> {
-  await page.evaluate(async (cle) => {
-    const db = await new Promise<IDBDatabase>((ok, ko) => {
-      const r = indexedDB.open('veldra_com_veldra_ondivo');
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => ko(r.error);
-    });
-    await new Promise<void>((ok, ko) => {
-      const tx = db.transaction('clients_partenaires', 'readwrite');
-      tx.objectStore('clients_partenaires').put({
-        id: cle, nom_complet: `Mama ${cle}`, telephone: '+242 06 000 00 00', zone_marche: 'Ouenzé',
-        op_uuid: `op-${cle}`, version_enregistrement: 1, cree_le: '2026-12-01T08:00:00.000Z',
-        modifie_le: '2026-12-01T08:00:00.000Z', est_exemple: false, est_formation: false,
-      });
-      tx.oncomplete = () => ok();
-      tx.onerror = () => ko(tx.error);
-    });
-    db.close();
-    const canal = new BroadcastChannel('veldra-tables-modifiees');
-    canal.postMessage({ tables: ['clients_partenaires'] });
-    canal.close();
-  }, id);
-}
+const ecrireAilleurs = (page: Page, id: string) =>
+  ecrireDirect(page, 'clients_partenaires', [
+    { ...enveloppe(id, '2026-12-01T08:00:00.000Z'), nom_complet: `Mama ${id}`, telephone: '+242 06 000 00 00', zone_marche: 'Ouenzé' },
+  ]);
 
 test('a write landing while a list or the home screen is open shows without reopening it', async ({ page }) => {
   await ouvrirModule(page, 'module4');
