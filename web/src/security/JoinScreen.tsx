@@ -19,6 +19,38 @@ type Onglet = 'invitation' | 'connexion';
 
 const chiffres = (v: string) => v.replace(/\D/g, '').slice(0, 6);
 
+interface SecretFieldProps {
+  id: string;
+  libelle: string;
+  testId: string;
+  /** A PIN keeps six digits and brings up the phone's number pad. */
+  kind: 'pin' | 'password';
+  autoComplete?: string;
+  placeholder?: string;
+  value: string;
+  onChange(value: string): void;
+}
+
+function SecretField({ id, libelle, testId, kind, autoComplete, placeholder, value, onChange }: SecretFieldProps) {
+  const pin = kind === 'pin';
+  return (
+    <LabelledField id={id} libelle={libelle}>
+      <input
+        id={id}
+        className="champ-saisie"
+        data-testid={testId}
+        type="password"
+        inputMode={pin ? 'numeric' : undefined}
+        maxLength={pin ? 6 : undefined}
+        autoComplete={autoComplete}
+        placeholder={placeholder}
+        value={value}
+        onChange={(e) => onChange(pin ? chiffres(e.target.value) : e.target.value)}
+      />
+    </LabelledField>
+  );
+}
+
 /** What the join screen knows about the account before the login. */
 interface Connu {
   selHex: string | null;
@@ -201,80 +233,16 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
               />
             </LabelledField>
             {connu.motDePasseAttendu && (
-              <LabelledField id="rj-mdp" libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'}>
-                <input
-                  id="rj-mdp"
-                  className="champ-saisie"
-                  data-testid="wifi-login-mdp"
-                  type="password"
-                  autoComplete="current-password"
-                  value={motDePasse}
-                  onChange={(e) => setMotDePasse(e.target.value)}
-                />
-              </LabelledField>
+              <SecretField id="rj-mdp" libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'} testId="wifi-login-mdp" kind="password" autoComplete="current-password" value={motDePasse} onChange={setMotDePasse} />
             )}
-            <LabelledField id="rj-pin" libelle={premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'}>
-              <input
-                id="rj-pin"
-                className="champ-saisie"
-                data-testid="wifi-login-pin"
-                type="password"
-                inputMode="numeric"
-                maxLength={6}
-                placeholder="••••••"
-                value={pin}
-                onChange={(e) => setPin(chiffres(e.target.value))}
-              />
-            </LabelledField>
+            <SecretField id="rj-pin" libelle={premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'} testId="wifi-login-pin" kind="pin" placeholder="••••••" value={pin} onChange={setPin} />
             {premier && (
               <fieldset className="rejoindre-premier-acces" data-testid="bloc-personnalisation-premier-acces">
                 <legend>Premier accès — Personnalisation obligatoire</legend>
-                <LabelledField id="rj-new-mdp" libelle="Nouveau mot de passe personnel (6+ car.) *">
-                  <input
-                    id="rj-new-mdp"
-                    className="champ-saisie"
-                    data-testid="wifi-new-mdp"
-                    type="password"
-                    autoComplete="new-password"
-                    value={nouveauMdp}
-                    onChange={(e) => setNouveauMdp(e.target.value)}
-                  />
-                </LabelledField>
-                <LabelledField id="rj-new-mdp-2" libelle="Confirmer le nouveau mot de passe *">
-                  <input
-                    id="rj-new-mdp-2"
-                    className="champ-saisie"
-                    data-testid="wifi-new-mdp-confirm"
-                    type="password"
-                    autoComplete="new-password"
-                    value={confirmationMdp}
-                    onChange={(e) => setConfirmationMdp(e.target.value)}
-                  />
-                </LabelledField>
-                <LabelledField id="rj-new-pin" libelle="Nouveau PIN (6 chiffres) *">
-                  <input
-                    id="rj-new-pin"
-                    className="champ-saisie"
-                    data-testid="wifi-new-pin"
-                    type="password"
-                    inputMode="numeric"
-                    maxLength={6}
-                    value={nouveauPin}
-                    onChange={(e) => setNouveauPin(chiffres(e.target.value))}
-                  />
-                </LabelledField>
-                <LabelledField id="rj-new-pin-2" libelle="Confirmer le nouveau PIN *">
-                  <input
-                    id="rj-new-pin-2"
-                    className="champ-saisie"
-                    data-testid="wifi-new-pin-confirm"
-                    type="password"
-                    inputMode="numeric"
-                    maxLength={6}
-                    value={confirmationPin}
-                    onChange={(e) => setConfirmationPin(chiffres(e.target.value))}
-                  />
-                </LabelledField>
+                <SecretField id="rj-new-mdp" libelle="Nouveau mot de passe personnel (6+ car.) *" testId="wifi-new-mdp" kind="password" autoComplete="new-password" value={nouveauMdp} onChange={setNouveauMdp} />
+                <SecretField id="rj-new-mdp-2" libelle="Confirmer le nouveau mot de passe *" testId="wifi-new-mdp-confirm" kind="password" autoComplete="new-password" value={confirmationMdp} onChange={setConfirmationMdp} />
+                <SecretField id="rj-new-pin" libelle="Nouveau PIN (6 chiffres) *" testId="wifi-new-pin" kind="pin" value={nouveauPin} onChange={setNouveauPin} />
+                <SecretField id="rj-new-pin-2" libelle="Confirmer le nouveau PIN *" testId="wifi-new-pin-confirm" kind="pin" value={confirmationPin} onChange={setConfirmationPin} />
               </fieldset>
             )}
             <button type="submit" className="btn btn-primaire btn-pleine-largeur" data-testid="btn-connexion-collaborateur-wifi" disabled={occupe} aria-busy={occupe}>
