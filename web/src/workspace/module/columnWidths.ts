@@ -1,5 +1,5 @@
 import { estChampMontant, type FieldDef, type Valeurs } from '../../core/catalogue';
-import { formatMontant } from '../../documents/money';
+import { formatMontant, montantArrondi } from '../../documents/money';
 import { valueText } from './listRules';
 
 // Lists are laid out at their frame's width. Columns whose content has a known
@@ -25,6 +25,33 @@ export interface WidthRules {
 }
 
 const MAX_REFERENCE = 16;
+// Letters differ in width: texts this much shorter than the longest may still be wider.
+const LENGTH_SLACK = 3;
+
+/**
+ * The widest of `texts` as drawn. Lists redraw on every search keystroke, so
+ * only distinct texts close to the longest length are measured.
+ */
+function widest(texts: Iterable<string>, width: (t: string) => number): number {
+  const distinct = new Set(texts);
+  let longest = 0;
+  for (const t of distinct) longest = Math.max(longest, t.length);
+  let w = 0;
+  for (const t of distinct) if (t.length >= longest - LENGTH_SLACK) w = Math.max(w, width(t));
+  return w;
+}
+
+/** The amounts of a column drawn widest: its largest and its most negative (more digits, or a sign). */
+function extremeAmounts(rows: readonly Valeurs[], cle: string): number[] {
+  let max = 0;
+  let min = 0;
+  for (const r of rows) {
+    const n = montantArrondi(r[cle]);
+    if (n > max) max = n;
+    if (n < min) min = n;
+  }
+  return [max, min];
+}
 
 /** Each column's width in pixels, or undefined for a share of the rest. Without a measure, a digit-wide estimate stands in. */
 export function contentWidths(
@@ -39,27 +66,25 @@ export function contentWidths(
   const fit = (w: number) => Math.ceil(w) + rules.padding;
   return columns.map((c, i) => {
     if (c.money) {
-      let w = totals ? width(formatMontant(totals.get(c.field.cle) ?? 0, devise), true) : 0;
-      for (const r of rows) w = Math.max(w, width(formatMontant(r[c.field.cle], devise)));
-      return fit(w);
+      const amounts = extremeAmounts(rows, c.field.cle);
+      const w = widest(amounts.map((n) => formatMontant(n, devise)), (t) => width(t));
+      return fit(totals ? Math.max(w, width(formatMontant(totals.get(c.field.cle) ?? 0, devise), true)) : w);
     }
     if (c.field.type === 'date') return fit(width('00/00/0000'));
     if (c.field.type === 'statut') {
-      let w = 0;
-      for (const r of rows) {
+      const parts = rows.flatMap((r) => {
         const text = valueText(r[c.field.cle]);
-        for (const part of rules.statusWraps ? text.split(/\s+/) : [text]) w = Math.max(w, width(part, true));
-      }
+        return rules.statusWraps ? text.split(/\s+/) : [text];
+      });
+      const w = widest(parts, (t) => width(t, true));
       return w > 0 ? fit(w) + rules.statusBadge : undefined;
     }
     if (i === 0) {
-      let w = 0;
-      let example = false;
-      for (const r of rows) {
-        w = Math.max(w, width(valueText(r[c.field.cle]).slice(0, MAX_REFERENCE)));
-        example ||= r.est_exemple === true;
-      }
-      return fit(w) + (example ? rules.exampleBadge : 0);
+      const w = widest(
+        rows.map((r) => valueText(r[c.field.cle]).slice(0, MAX_REFERENCE)),
+        (t) => width(t),
+      );
+      return fit(w) + (rows.some((r) => r.est_exemple === true) ? rules.exampleBadge : 0);
     }
     return undefined;
   });
