@@ -8,7 +8,7 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     globals: true,
-    include: ['src/**/*.test.{ts,tsx}'],
+    include: ['src/**/*.test.{ts,tsx}', 'eslint.config.test.ts'],
     // Tests wait for states; a busy 2-core machine must not turn a slow render into a failure.
     testTimeout: 30_000,
   },

@@ -1,8 +1,11 @@
 // Runs the Wi-Fi server without the window for bench/wifi/run.sh: a working
-// copy of N records over the five module tables and one logged-in
-// collaborator. Prints "port=..." and "token=...", serves until stdin closes.
+// copy of N records over the five module tables, one logged-in collaborator
+// and S more stored sessions (20 per account, the cap). Prints "port=...",
+// "token=..." and "pid=...", serves until stdin closes.
+//   bench_server [records] [sessions]
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -40,6 +43,7 @@ static Json Record(const std::string& table, int i) {
 
 int main(int argc, char** argv) {
   int records = argc > 1 ? std::atoi(argv[1]) : 5000;
+  int sessions = argc > 2 ? std::atoi(argv[2]) : 0;
   std::string tmpl = (std::filesystem::temp_directory_path() / "veldra-wifi-bench-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) {
     std::cerr << "mkdtemp failed\n";
@@ -60,6 +64,10 @@ int main(int argc, char** argv) {
     snapshot["structure"] = {{"nomOrganisme", "Ferme piscicole du Lac"}};
     snapshot["comptes"] = Json::array({{{"id", "u1"}, {"identifiant", "bench"}, {"role", "gestionnaire"},
                                         {"actif", true}, {"pin_hash_hex", "p"}}});
+    for (int a = 0; a < (sessions + 19) / 20; ++a) {
+      snapshot["comptes"].push_back({{"id", "s" + std::to_string(a)}, {"identifiant", "stock" + std::to_string(a)},
+                                     {"role", "lecteur"}, {"actif", true}, {"pin_hash_hex", "p"}});
+    }
     snapshot["tables"] = Json::object();
     for (const char* t : tables) snapshot["tables"][t] = Json::array();
     for (int i = 0; i < records; ++i) {
@@ -76,7 +84,15 @@ int main(int argc, char** argv) {
     std::string token;
     {
       std::lock_guard<std::mutex> hold(rt.lock);
-      wifi::ApiContext ctx{rt.state, rt.config.now_ms(), rt.config.data_root};
+      // Stored sessions of other accounts, as many logins would leave them.
+      const std::int64_t now = rt.config.now_ms();
+      for (int i = 0; i < sessions; ++i) {
+        const Json& account = rt.state.comptes[1 + i / 20];
+        char token_text[65];
+        std::snprintf(token_text, sizeof token_text, "%064d", i);
+        wifi::AddSession(rt.state, wifi::NewSession(account, nullptr, now, token_text), now);
+      }
+      wifi::ApiContext ctx{rt.state, now, rt.config.data_root};
       wifi::Request login;
       login.body = R"({"identifiant":"bench","pin_hash_hex":"p"})";
       token = Json::parse(wifi::HandleApi(ctx, wifi::ApiRoute::kLogin, login).body).value("token", "");

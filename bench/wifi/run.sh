@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Wi-Fi server throughput and latency beside nginx serving the same bytes
-# with "Connection: close", then 500 idle connections held open.
+# with "Connection: close", then 500 idle connections held open; confirmed
+# writes per second beside 0, 1 000 and 10 000 stored sessions; memory under
+# 400 stalled 4 MiB bodies; /api/wifi/info while 1 000 peers trickle their
+# bodies; snapshot reads by 8 readers while a writer runs.
 #   bench/wifi/run.sh         (BUILD_DIR=build, RECORDS=5000, DURATION=8)
 # Prints its figures; loopback only; stops by itself.
 set -euo pipefail
@@ -27,23 +30,33 @@ cmake --build "$BUILD_DIR" -j2 --target veldra_wifi_bench_server >/dev/null
 
 work=$(mktemp -d /tmp/veldra-bench-XXXXXX)
 server_pid=""; nginx_pid=""
+stop_server() {
+  { exec 3>&-; } 2>/dev/null || true
+  if [ -n "$server_pid" ]; then wait "$server_pid" 2>/dev/null || true; fi
+  server_pid=""
+}
 cleanup() {
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  exec 3>&- 2>/dev/null || true
+  { exec 3>&-; } 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# The Wi-Fi server, fed by a pipe it serves until closed.
-mkfifo "$work/in"
-"$BUILD_DIR/veldra_wifi_bench_server" "$RECORDS" <"$work/in" >"$work/server.out" &
-server_pid=$!
-exec 3>"$work/in"
-for _ in $(seq 100); do grep -q '^pid=' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
-port=$(sed -n 's/^port=//p' "$work/server.out")
-token=$(sed -n 's/^token=//p' "$work/server.out")
-[ -n "$port" ] && [ -n "$token" ] || { echo "bench: server did not start"; exit 1; }
+# The Wi-Fi server, fed by a pipe it serves until closed:
+# start_server <records> <stored sessions> sets port, token, server_pid.
+start_server() {
+  rm -f "$work/in" "$work/server.out"
+  mkfifo "$work/in"
+  "$BUILD_DIR/veldra_wifi_bench_server" "$1" "$2" <"$work/in" >"$work/server.out" &
+  server_pid=$!
+  exec 3>"$work/in"
+  for _ in $(seq 300); do grep -q '^pid=' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
+  port=$(sed -n 's/^port=//p' "$work/server.out")
+  token=$(sed -n 's/^token=//p' "$work/server.out")
+  [ -n "$port" ] && [ -n "$token" ] || { echo "bench: server did not start"; exit 1; }
+}
+start_server "$RECORDS" 0
 
 # nginx on the same bytes.
 mkdir -p "$work/www" "$work/nginx"
@@ -73,14 +86,15 @@ http {
   }
 }
 CONF
-"$NGINX" -c "$work/nginx/nginx.conf" -p "$work/nginx" -g 'daemon off;' &
+# Not holding the server's input open: the server stops when it closes.
+"$NGINX" -c "$work/nginx/nginx.conf" -p "$work/nginx" -g 'daemon off;' 3>&- &
 nginx_pid=$!
 for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$nginx_port/info.json" && break; sleep 0.1; done
 
 # wrk -> "requests/s p99 bytes/s non2xx errors"
 measure() {
   local out
-  out=$(wrk -t1 -c"$CONNECTIONS" -d"${DURATION}s" --latency "$@" 2>&1)
+  out=$(wrk -t1 -c"${CONNECTIONS}" -d"${DURATION}s" --latency "$@" 2>&1)
   python3 - "$out" <<'PY'
 import re, sys
 t = sys.argv[1]
@@ -172,3 +186,36 @@ print(f"  GET /api/wifi/info: worst {max(times):.2f} ms, median {sorted(times)[5
 print(f"  server threads: {before[0]} before, {during[0]} with the idle connections")
 print(f"  server memory (VmRSS): {before[1]} before, {during[1]} with the idle connections")
 PY
+
+stop_server
+stress=bench/wifi/stress.py
+
+echo
+echo "Confirmed writes (each on disk before its answer), one client, ${DURATION}s each, $RECORDS records:"
+for sessions in 0 1000 10000; do
+  start_server "$RECORDS" "$sessions"
+  read -r wps p50 p99 < <(python3 "$stress" writes "$port" "$token" "$DURATION")
+  printf '  %6s stored sessions: %5s writes/s (p50 %s ms, p99 %s ms)\n' "$sessions" "$wps" "$p50" "$p99"
+  stop_server
+done
+
+echo
+start_server "$RECORDS" 0
+python3 "$stress" bodies "$port" "$server_pid"
+stop_server
+
+echo
+start_server "$RECORDS" 0
+python3 "$stress" slowbodies "$port"
+stop_server
+
+echo
+start_server "$RECORDS" 0
+python3 "$stress" writer "$port" "$token" "$DURATION" >"$work/writer.out" &
+writer_pid=$!
+read -r sr_rps sr_p99 sr_bps sr_bad sr_err < <(CONNECTIONS=8 measure -H "Authorization: Bearer $token" \
+  "http://127.0.0.1:$port/api/wifi/snapshot")
+wait "$writer_pid"
+echo "GET /api/wifi/snapshot, $RECORDS records, 8 readers while a writer runs:"
+echo "  $sr_rps reads/s (p99 $sr_p99 ms, non-2xx/socket errors $sr_bad/$sr_err) beside $(cat "$work/writer.out") writes/s"
+stop_server

@@ -228,6 +228,15 @@ void Follow(App* app, SelfTestSequence::Next next) {
   }
 }
 
+// A print request (the documents print from an invisible frame): WebKit opens
+// the GTK print dialog, except during the self-test, which only counts it.
+gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  if (!app->sequence) return FALSE;
+  app->sequence->PrintRequested();
+  return TRUE;
+}
+
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* app = static_cast<App*>(data);
   if (event != WEBKIT_LOAD_FINISHED || !app->sequence) return;
@@ -379,6 +388,7 @@ int RunWindow(const WindowConfig& config, const CommandTable& commands, const Se
   g_signal_connect_swapped(app.view, "close", G_CALLBACK(gtk_widget_destroy), app.window);
   g_signal_connect(app.view, "decide-policy", G_CALLBACK(OnDecidePolicy), &app);
   g_signal_connect(app.view, "load-changed", G_CALLBACK(OnLoadChanged), &app);
+  g_signal_connect(app.view, "print", G_CALLBACK(OnPrint), &app);
   g_signal_connect(app.view, "load-failed", G_CALLBACK(OnLoadFailed), &app);
   g_signal_connect(app.view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), &app);
 

@@ -47,6 +47,19 @@ const refus = async (nom, args) => {
 };
 r.pontInconnue = await refus('commande_autotest_inconnue', {});
 r.pontLien = await refus('ouvrir_url_externe', { url: 'http://wa.me/autotest' });
+try {
+  const cadre = document.createElement('iframe');
+  cadre.style.cssText = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0;visibility:hidden';
+  document.body.appendChild(cadre);
+  cadre.contentDocument.open();
+  cadre.contentDocument.write('<!doctype html><p>Auto-test impression</p>');
+  cadre.contentDocument.close();
+  await new Promise((ok) => setTimeout(ok, 180));
+  cadre.contentWindow.print();
+  r.impression = true;
+  await new Promise((ok) => setTimeout(ok, 300));
+  cadre.remove();
+} catch (e) { r.impressionErreur = String(e); }
 return JSON.stringify(r);
 )JS";
 }
@@ -77,7 +90,7 @@ std::string Refusal(const Json& report, const char* key) {
 
 }  // namespace
 
-SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker) {
+SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker, int print_requests) {
   SelfTestVerdict v;
   if (!report.is_object()) {
     v.reason = "rapport illisible";
@@ -96,6 +109,7 @@ SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker) {
       "marqueur précédent localStorage : " + Text(report, "localPrecedent"),
       "marqueur précédent IndexedDB : " + Text(report, "idbPrecedent"),
       "marqueur écrit : " + m,
+      "impression depuis un cadre invisible : " + std::to_string(print_requests) + " demande(s) reçue(s) par la fenêtre",
   };
   const auto detail = [&](const char* key) {
     return report.contains(key) ? " (" + Text(report, key) + ")" : std::string();
@@ -114,6 +128,8 @@ SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker) {
       {unknown == "Commande inconnue : commande_autotest_inconnue", "le pont n'a pas refusé la commande inconnue"},
       {link == "Seule l'ouverture volontaire de WhatsApp ou des Pass officiels VELDRA est autorisée.",
        "le pont n'a pas transmis le refus du lien"},
+      {Flag(report, "impression") && !report.contains("impressionErreur") && print_requests >= 1,
+       "la demande d'impression du cadre invisible n'a pas atteint la fenêtre" + detail("impressionErreur")},
   };
   for (const auto& c : checks) {
     if (!c.ok) {
@@ -153,7 +169,7 @@ SelfTestSequence::Next SelfTestSequence::MountedChecked(bool mounted, std::chron
 
 SelfTestSequence::Next SelfTestSequence::ProbeAnswered(std::string_view report_json) {
   if (done_) return Next::kNothing;
-  const SelfTestVerdict verdict = EvaluateSelfTest(Json::parse(report_json, nullptr, false), marker_);
+  const SelfTestVerdict verdict = EvaluateSelfTest(Json::parse(report_json, nullptr, false), marker_, print_requests_);
   for (const auto& line : verdict.lines) out_ << line << "\n";
   return Finish(verdict.ok, verdict.reason);
 }

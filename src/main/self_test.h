@@ -12,7 +12,8 @@
 namespace veldra {
 
 // Body of an async function taking `marqueur` (text). It returns the JSON
-// text of a report on the secure context, Web Crypto, storage and bridge.
+// text of a report on the secure context, Web Crypto, storage and bridge,
+// after asking to print from an invisible frame as the documents do.
 std::string_view SelfTestProbeScript();
 
 // Expression true once the front end has rendered into #root.
@@ -24,8 +25,9 @@ struct SelfTestVerdict {
   std::string reason;              // first failure, when not ok
 };
 
-// Judges the probe's report. `marker` is the value the probe was given.
-SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker);
+// Judges the probe's report. `marker` is the value the probe was given;
+// `print_requests` counts the print requests the web view handed the window.
+SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker, int print_requests);
 
 // The order of the self-check, fed with what the window backend sees. Each
 // event returns what the backend does next; the report goes to `out` (facts
@@ -46,6 +48,8 @@ class SelfTestSequence {
   Next PollTick();
   Next MountedChecked(bool mounted, std::chrono::milliseconds since_start);
   Next ProbeAnswered(std::string_view report_json);
+  // The web view asked to print; during the self-test no dialog is opened.
+  void PrintRequested() { ++print_requests_; }
   Next ProbeFailed(std::string_view why);
   Next LoadFailed(std::string_view uri, std::string_view why);
   Next WebProcessEnded(bool out_of_memory);
@@ -69,6 +73,7 @@ class SelfTestSequence {
   bool mounted_ = false;
   bool done_ = false;
   int exit_code_ = 1;
+  int print_requests_ = 0;
 };
 
 }  // namespace veldra

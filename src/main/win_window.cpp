@@ -10,9 +10,10 @@ namespace veldra {
 bool InitWindowSystem(int&, char**&) { return false; }
 
 WindowlessMode WithoutWindow() {
-  return {"La fenêtre de VELDRA Ondivo n'est pas encore disponible sous Windows. "
-          "Lancez veldra-ondivo.exe --bridge-stdio (commandes et serveur Wi-Fi) ou --self-test (vérification).",
-          false, true};
+  return {"La fenêtre de VELDRA Ondivo n'est pas encore disponible sous Windows : l'application est servie pour un "
+          "navigateur sur cet ordinateur (veldra-ondivo.exe --bridge-stdio donne les commandes et le serveur Wi-Fi, "
+          "--self-test la vérification).",
+          true, true};
 }
 
 int RunWindow(const WindowConfig&, const CommandTable&, const SelfTestOptions*) {

@@ -53,7 +53,7 @@ static sockaddr_in Ipv4(std::uint32_t host_order_addr, std::uint16_t port) {
   return a;
 }
 
-Socket OpenTcpListener(std::uint16_t port, IoError* err) {
+Socket OpenTcpListener(std::uint16_t port, IoError* err, ListenOn on) {
   Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!s.valid()) {
     *err = ErrorOf(errno);
@@ -66,7 +66,7 @@ Socket OpenTcpListener(std::uint16_t port, IoError* err) {
     *err = ErrorOf(errno);
     return Socket();
   }
-  sockaddr_in a = Ipv4(INADDR_ANY, port);
+  sockaddr_in a = Ipv4(on == ListenOn::kLoopback ? INADDR_LOOPBACK : INADDR_ANY, port);
   if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     *err = ErrorOf(errno);
     return Socket();
@@ -107,11 +107,18 @@ bool SetNonBlocking(const Socket& s, bool on, IoError* err) {
   return true;
 }
 
-Socket AcceptConnection(const Socket& listener, IoStatus* status) {
+Socket AcceptConnection(const Socket& listener, IoStatus* status, std::string* peer_address) {
   for (;;) {
-    int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    int fd = ::accept4(listener.fd(), reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
       *status = IoStatus::kOk;
+      if (peer_address != nullptr) {
+        char text[INET_ADDRSTRLEN] = "";
+        const bool ipv4 = peer.sin_family == AF_INET && ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        *peer_address = ipv4 ? text : "";
+      }
       return Socket(fd);
     }
     if (errno == EINTR) continue;

@@ -32,9 +32,10 @@ class Socket {
   int fd_ = -1;
 };
 
-// TCP listener on all IPv4 interfaces. Port 0 lets the system choose.
-// On failure returns an invalid socket and sets *err.
-Socket OpenTcpListener(std::uint16_t port, IoError* err);
+// TCP listener on all IPv4 interfaces, or on 127.0.0.1 only. Port 0 lets
+// the system choose. On failure returns an invalid socket and sets *err.
+enum class ListenOn { kAllInterfaces, kLoopback };
+Socket OpenTcpListener(std::uint16_t port, IoError* err, ListenOn on = ListenOn::kAllInterfaces);
 
 // The port a bound socket really listens on.
 std::optional<std::uint16_t> LocalPort(const Socket& s, IoError* err);
@@ -42,8 +43,9 @@ std::optional<std::uint16_t> LocalPort(const Socket& s, IoError* err);
 bool SetNonBlocking(const Socket& s, bool on, IoError* err);
 
 // Non-blocking accept; invalid socket with *status (kWouldBlock when none is
-// pending). The accepted socket is non-blocking.
-Socket AcceptConnection(const Socket& listener, IoStatus* status);
+// pending). The accepted socket is non-blocking; *peer_address, when given,
+// receives the client's dotted IPv4 address.
+Socket AcceptConnection(const Socket& listener, IoStatus* status, std::string* peer_address = nullptr);
 
 // Result of one non-blocking read or write: n bytes moved with kOk, kClosed
 // for an orderly close on read, kWouldBlock, or another failure.

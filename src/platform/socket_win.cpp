@@ -82,7 +82,7 @@ void Socket::Close() {
   }
 }
 
-Socket OpenTcpListener(std::uint16_t port, IoError* err) {
+Socket OpenTcpListener(std::uint16_t port, IoError* err, ListenOn on) {
   Socket s = NewSocket(SOCK_STREAM, IPPROTO_TCP, err);
   if (!s.valid()) return s;
   // Windows' SO_REUSEADDR would let another program take the port over;
@@ -92,7 +92,7 @@ Socket OpenTcpListener(std::uint16_t port, IoError* err) {
     *err = ErrorOf(LastError());
     return Socket();
   }
-  sockaddr_in a = Ipv4(INADDR_ANY, port);
+  sockaddr_in a = Ipv4(on == ListenOn::kLoopback ? INADDR_LOOPBACK : INADDR_ANY, port);
   if (::bind(Raw(s), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(Raw(s), SOMAXCONN) != 0) {
     *err = ErrorOf(LastError());
     return Socket();
@@ -124,8 +124,10 @@ bool SetNonBlocking(const Socket& s, bool on, IoError* err) {
   return true;
 }
 
-Socket AcceptConnection(const Socket& listener, IoStatus* status) {
-  SOCKET fd = ::accept(Raw(listener), nullptr, nullptr);
+Socket AcceptConnection(const Socket& listener, IoStatus* status, std::string* peer_address) {
+  sockaddr_in peer{};
+  int len = sizeof peer;
+  SOCKET fd = ::accept(Raw(listener), reinterpret_cast<sockaddr*>(&peer), &len);
   if (fd == INVALID_SOCKET) {
     *status = StatusOfErrno(LastError());
     if (*status == IoStatus::kOk) *status = IoStatus::kFailed;
@@ -137,6 +139,11 @@ Socket AcceptConnection(const Socket& listener, IoStatus* status) {
   if (!SetNonBlocking(s, true, &err)) {
     *status = err.status;
     return Socket();
+  }
+  if (peer_address != nullptr) {
+    char text[INET_ADDRSTRLEN] = "";
+    const bool ipv4 = peer.sin_family == AF_INET && ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    *peer_address = ipv4 ? text : "";
   }
   *status = IoStatus::kOk;
   return s;

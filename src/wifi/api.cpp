@@ -1,8 +1,8 @@
 #include "wifi/api.h"
 
 #include "platform/random.h"
+#include "wifi/attempts.h"
 #include "wifi/body_json.h"
-#include "wifi/state_file.h"
 #include "wifi/values.h"
 
 namespace veldra::wifi {
@@ -11,12 +11,21 @@ namespace {
 
 Response JsonResponse(int status, const Json& body) { return {status, kJsonType, DumpJson(body)}; }
 
-Response Refuse(int status, const char* message) {
+Response Refuse(int status, const std::string& message) {
   Json body = Json::object();
   body["ok"] = false;
   body["erreur"] = message;
   return JsonResponse(status, body);
 }
+
+Response TooManyAttempts() { return Refuse(429, kTooManyAttempts); }
+
+// A change that could not be made durable is not answered as done.
+constexpr std::string_view kNotSaved = "Enregistrement impossible sur l'appareil maître : ";
+
+Response NotSaved(const std::string& why) { return Refuse(500, std::string(kNotSaved) + why + "."); }
+
+StateStore Store(const ApiContext& ctx) { return {ctx.data_root, ctx.report_error}; }
 
 Json PublicAccount(Json account) {
   if (account.is_object()) {
@@ -29,19 +38,30 @@ Json PublicAccount(Json account) {
 
 bool HasPassword(const Json& account) { return !TextOf(account, "mot_de_passe_hash_hex").empty(); }
 
-void Save(ApiContext& ctx) { SaveStateFile(ctx.st, ctx.data_root, ctx.report_error); }
+// Roles by allow-list: a role text the server does not know reads only.
+bool MayWrite(std::string_view role) {
+  return role == "proprietaire" || role == "gestionnaire" || role == "operateur";
+}
+bool MayDelete(std::string_view role) { return role == "proprietaire" || role == "gestionnaire"; }
 
-// Queues an applied mutation for the owner's pull, bumps the revision and
-// saves; answers {"ok": true[, "record"], "revision"}.
-Response QueueAndAnswer(ApiContext& ctx, Json mutation, Json record) {
-  ctx.st.mutations.push_back(std::move(mutation));
-  ctx.st.revision += 1;
-  Save(ctx);
-  Json body = Json::object();
-  body["ok"] = true;
-  if (!record.is_null()) body["record"] = std::move(record);
-  body["revision"] = ctx.st.revision;
-  return JsonResponse(200, body);
+// Records an applied write (operation identifier, queue, revision) and puts
+// it on disk; undone, with the answer to give, when that fails.
+std::optional<Response> Commit(ApiContext& ctx, QueuedMutation m, bool trim) {
+  WifiState& st = ctx.st;
+  std::vector<std::string> dropped = RememberOp(st, m.op_uuid, trim);
+  st.mutations.push_back(std::move(m));
+  st.revision += 1;
+  const StateStore store = Store(ctx);
+  const std::string error = SavePromises(st, store);
+  if (!error.empty()) {
+    st.revision -= 1;
+    st.mutations.pop_back();
+    st.applied_op_uuids.pop_back();
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) st.applied_op_uuids.push_front(std::move(*it));
+    return NotSaved(error);
+  }
+  SaveSessionsIfDue(st, store, ctx.now);
+  return std::nullopt;
 }
 
 Response Info(ApiContext& ctx) {
@@ -69,9 +89,13 @@ std::string QueryValue(std::string_view query, std::string_view name) {
 }
 
 Response Salt(ApiContext& ctx, const Request& req) {
+  if (ctx.st.attempts.AddressBlocked(req.peer, ctx.now)) return TooManyAttempts();
   std::string login = AsciiLower(Trim(QueryValue(req.query, "identifiant")));
   const Json* account = FindAccountByLogin(ctx.st.comptes, login);
-  if (!account) return Refuse(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+  if (!account) {
+    ctx.st.attempts.CheckFailed(req.peer, ctx.now);
+    return Refuse(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+  }
   if (!IsTrue(*account, "actif")) return Refuse(403, "Ce compte a été révoqué par le Propriétaire.");
   Json body = Json::object();
   body["ok"] = true;
@@ -94,7 +118,8 @@ const Json* InvitedAccount(const Json& comptes, const Json& invitation) {
   return nullptr;
 }
 
-Response Rejoindre(ApiContext& ctx, const Json& in) {
+Response Rejoindre(ApiContext& ctx, const Request& req, const Json& in) {
+  if (ctx.st.attempts.AddressBlocked(req.peer, ctx.now)) return TooManyAttempts();
   std::string code = Trim(TextOf(in, "code"));
   Json* invitation = nullptr;
   for (auto& inv : ctx.st.invitations) {
@@ -104,7 +129,10 @@ Response Rejoindre(ApiContext& ctx, const Json& in) {
       break;
     }
   }
-  if (!invitation) return Refuse(404, "Code d'invitation introuvable sur l'appareil maître.");
+  if (!invitation) {
+    ctx.st.attempts.CheckFailed(req.peer, ctx.now);
+    return Refuse(404, "Code d'invitation introuvable sur l'appareil maître.");
+  }
   if (TextOf(*invitation, "statut") == "consommee") {
     return Refuse(400, "Cette invitation a déjà été utilisée.");
   }
@@ -133,91 +161,122 @@ Response Rejoindre(ApiContext& ctx, const Json& in) {
   return JsonResponse(200, body);
 }
 
-Response Login(ApiContext& ctx, const Json& in) {
+Response Login(ApiContext& ctx, const Request& req, const Json& in) {
+  WifiState& st = ctx.st;
+  if (st.attempts.AddressBlocked(req.peer, ctx.now)) return TooManyAttempts();
   std::string login = AsciiLower(Trim(TextOf(in, "identifiant")));
   std::string code = Trim(TextOf(in, "code_invite"));
+  if (st.attempts.LoginBlocked(login, ctx.now)) return TooManyAttempts();
 
-  Json* account = FindAccountByLogin(ctx.st.comptes, login);
-  if (!account) return Refuse(401, "Identifiant introuvable sur l'appareil maître.");
+  Json* account = FindAccountByLogin(st.comptes, login);
+  if (!account) {
+    st.attempts.CheckFailed(req.peer, ctx.now);
+    return Refuse(401, "Identifiant introuvable sur l'appareil maître.");
+  }
   if (!IsTrue(*account, "actif")) {
     return Refuse(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
   }
+  auto wrong_secret = [&](const char* message) {
+    st.attempts.CheckFailed(req.peer, ctx.now);
+    st.attempts.SecretFailed(login, ctx.now);
+    return Refuse(401, message);
+  };
   std::string pin = TextOf(in, "pin_hash_hex");
   if (pin.empty() || !ConstantTimeEquals(pin, TextOf(*account, "pin_hash_hex"))) {
-    return Refuse(401, "Code PIN incorrect.");
+    return wrong_secret("Code PIN incorrect.");
   }
   std::string stored_password = TextOf(*account, "mot_de_passe_hash_hex");
   if (!stored_password.empty() &&
       !ConstantTimeEquals(TextOf(in, "mot_de_passe_hash_hex"), stored_password)) {
-    return Refuse(401, "Mot de passe incorrect.");
+    return wrong_secret("Mot de passe incorrect.");
   }
-  if (IsTrue(*account, "premier_acces")) {
-    std::string sel = TextOf(in, "nouveau_sel_hex");
-    std::string new_pin = TextOf(in, "nouveau_pin_hash_hex");
-    std::string new_password = TextOf(in, "nouveau_mdp_hash_hex");
+  const bool first_access = IsTrue(*account, "premier_acces");
+  std::string sel, new_pin, new_password;
+  if (first_access) {
+    sel = TextOf(in, "nouveau_sel_hex");
+    new_pin = TextOf(in, "nouveau_pin_hash_hex");
+    new_password = TextOf(in, "nouveau_mdp_hash_hex");
     if (sel.empty() || new_pin.empty() || new_password.empty()) {
       return Refuse(400,
                     "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ "
                     "caractères) et votre nouveau PIN à 6 chiffres.");
     }
+  }
+  std::optional<std::string> token = platform::SecureRandomHex(32);
+  if (!token) throw std::runtime_error("random source unavailable");
+
+  // Everything below is undone when it cannot be put on disk.
+  const Json sessions_before = st.sessions;
+  const Json account_before = *account;
+  const Json invitations_before = code.empty() ? Json() : st.invitations;
+  const bool comptes_flag = st.comptes_modifies;
+  const bool invitations_flag = st.invitations_modifiees;
+  bool promises_changed = false;
+
+  if (first_access) {
     (*account)["sel_hex"] = sel;
     (*account)["pin_hash_hex"] = new_pin;
     (*account)["mot_de_passe_hash_hex"] = new_password;
     (*account)["premier_acces"] = false;
-    ctx.st.comptes_modifies = true;
+    st.comptes_modifies = true;
+    promises_changed = true;
   }
   if (!code.empty()) {
     bool any = false;
-    for (auto& inv : ctx.st.invitations) {
+    for (auto& inv : st.invitations) {
       const Json* c = Member(inv, "code");
       if (c && c->is_string() && c->get_ref<const std::string&>() == code) {
         inv["statut"] = "consommee";
         any = true;
       }
     }
-    if (any) ctx.st.invitations_modifiees = true;
+    if (any) {
+      st.invitations_modifiees = true;
+      promises_changed = true;
+    }
   }
+  AddSession(st, NewSession(*account, Member(in, "device_label"), ctx.now, *token), ctx.now);
 
-  std::optional<std::string> token = platform::SecureRandomHex(32);
-  if (!token) throw std::runtime_error("random source unavailable");
-  Json session = NewSession(*account, Member(in, "device_label"), ctx.now, *token);
-  ctx.st.sessions.push_back(session);
-  Save(ctx);
+  // The session first: should the second write fail, the file holds at most
+  // a session whose token nobody was given.
+  const StateStore store = Store(ctx);
+  std::string error = SaveSessions(st, store, ctx.now);
+  if (error.empty() && promises_changed) error = SavePromises(st, store);
+  if (!error.empty()) {
+    st.sessions = sessions_before;
+    *account = account_before;
+    if (!code.empty()) st.invitations = invitations_before;
+    st.comptes_modifies = comptes_flag;
+    st.invitations_modifiees = invitations_flag;
+    return NotSaved(error);
+  }
 
   Json body = Json::object();
   body["ok"] = true;
   body["token"] = *token;
   body["compte"] = PublicAccount(*account);
-  body["structure"] = ctx.st.structure;
-  body["revision"] = ctx.st.revision;
+  body["structure"] = st.structure;
+  body["revision"] = st.revision;
   return JsonResponse(200, body);
 }
 
+SharedText Text(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+
 Response Snapshot(ApiContext& ctx, const Request& req) {
   SessionCheck check = ValidateSession(ctx.st, req.token, ctx.now);
-  if (check.status != 200) return Refuse(check.status, check.message.c_str());
-  auto& cache = ctx.st.text_cache;
-  if (cache.epoch != ctx.st.content_epoch) {
-    cache.structure = DumpJson(ctx.st.structure);
-    cache.tables = DumpJson(ctx.st.tables);
-    cache.tombstones = DumpJson(ctx.st.tombstones);
-    cache.epoch = ctx.st.content_epoch;
-  }
-  // Assembled by hand so the (large) tables are not copied into a new value.
-  std::string body;
-  body.reserve(cache.tables.size() + cache.structure.size() + cache.tombstones.size() + 512);
-  body += "{\"ok\":true,\"revision\":";
-  body += std::to_string(ctx.st.revision);
-  body += ",\"structure\":";
-  body += cache.structure;
-  body += ",\"compte\":";
-  body += DumpJson(PublicAccount(check.account));
-  body += ",\"tables\":";
-  body += cache.tables;
-  body += ",\"tombstones\":";
-  body += cache.tombstones;
-  body += '}';
-  return {200, kJsonType, std::move(body)};
+  if (check.status != 200) return Refuse(check.status, check.message);
+  static const SharedText kTombstones = Text(",\"tombstones\":");
+  static const SharedText kClose = Text("}");
+  // The large parts are made once per change and shared by every reader;
+  // only the account differs from one answer to the next.
+  Response r{200, kJsonType, "{\"ok\":true,\"revision\":" + std::to_string(ctx.st.revision) + ",\"structure\":"};
+  r.shared = {PublishedStructure(ctx.st),
+              Text(",\"compte\":" + DumpJson(PublicAccount(check.account)) + ",\"tables\":"),
+              PublishedTables(ctx.st),
+              kTombstones,
+              PublishedTombstones(ctx.st),
+              kClose};
+  return r;
 }
 
 void RemoveTombstones(Json& tombstones, const std::string& table, const std::string& id) {
@@ -235,16 +294,16 @@ void RemoveTombstones(Json& tombstones, const std::string& table, const std::str
 }
 
 Response Mutate(ApiContext& ctx, const Request& req, Json in) {
-  SessionCheck check = ValidateSession(ctx.st, req.token, ctx.now);
-  if (check.status != 200) return Refuse(check.status, check.message.c_str());
+  WifiState& st = ctx.st;
+  SessionCheck check = ValidateSession(st, req.token, ctx.now);
+  if (check.status != 200) return Refuse(check.status, check.message);
   std::string role = TextOf(check.account, "role");
-  if (role.empty()) role = "lecteur";
   std::string author = TextOf(check.account, "identifiant");
   if (author.empty()) author = "collab";
 
   std::string type = TextOf(in, "type");
-  if (role == "lecteur") return Refuse(403, "Rôle Lecteur : accès strictement en lecture seule.");
-  if (type == "delete" && role == "operateur") {
+  if (!MayWrite(role)) return Refuse(403, "Rôle Lecteur : accès strictement en lecture seule.");
+  if (type == "delete" && !MayDelete(role)) {
     return Refuse(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
   }
   std::string table = TextOf(in, "table");
@@ -252,11 +311,11 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
   if (table.empty() || op_uuid.empty()) {
     return Refuse(400, "Paramètres de mutation incomplets (table/op_uuid).");
   }
-  if (OpAlreadyApplied(ctx.st, op_uuid)) {
+  if (OpAlreadyApplied(st, op_uuid)) {
     Json body = Json::object();
     body["ok"] = true;
     body["idempotent"] = true;
-    body["revision"] = ctx.st.revision;
+    body["revision"] = st.revision;
     return JsonResponse(200, body);
   }
   const std::string now = IsoUtcMs(ctx.now);
@@ -269,99 +328,76 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
     std::optional<std::uint64_t> base = NonNegative(Member(in, "base_version"));
     bool forced = IsTrue(in, "force");
 
-    Json& arr = ctx.st.tables[table];
-    // A member the owner sent as something else than an array cannot hold
-    // records; it becomes one.
-    if (!arr.is_array()) arr = Json::array();
-    Json* existing = nullptr;
-    for (auto& e : arr) {
-      if (TextOf(e, "id") == id) {
-        existing = &e;
-        break;
-      }
-    }
+    const Table* current_table = st.tables.Find(table);
+    const StoredRecord* existing = current_table ? FindRecord(*current_table, id) : nullptr;
     std::uint64_t version = 1;
     std::string created = now;
     if (existing) {
-      std::uint64_t current = NonNegative(Member(*existing, "version_enregistrement")).value_or(1);
+      std::uint64_t current = existing->version;
       if (base && !forced && *base < current) {
         Json body = Json::object();
         body["ok"] = false;
         body["conflit"] = true;
         body["erreur"] = "Conflit de version : cette fiche a été modifiée ailleurs.";
-        body["current"] = *existing;
-        body["revision"] = ctx.st.revision;
+        body["current"] = LoadRecord(*existing);
+        body["revision"] = st.revision;
         return JsonResponse(409, body);
       }
       version = std::max(current, base.value_or(current));
       // At the top of the range the version stays there rather than wrapping
       // to 0, which every later base would pass unchecked.
       if (version < UINT64_MAX) ++version;
-      if (const Json* c = Member(*existing, "cree_le"); c && c->is_string()) {
-        created = c->get<std::string>();
-      }
+      if (existing->cree_le) created = *existing->cree_le;
     }
-    Json record = std::move(*record_in);
+    Json& record = *record_in;
     record["version_enregistrement"] = version;
     record["op_uuid"] = op_uuid;
     record["cree_le"] = created;
     record["modifie_le"] = now;
     record["est_formation"] = false;
-    if (existing) {
-      *existing = record;
-    } else {
-      arr.push_back(record);
-    }
-    RemoveTombstones(ctx.st.tombstones, table, id);
-    ++ctx.st.content_epoch;
-    RememberOp(ctx.st, op_uuid, /*trim=*/true);
+    StoredRecord stored = StoreRecord(record);
+    in = Json();  // the parsed body is no longer needed
 
-    Json mutation = Json::object();
-    mutation["op_uuid"] = op_uuid;
-    mutation["type"] = "upsert";
-    mutation["table"] = table;
-    mutation["record"] = record;
-    mutation["utilisateur"] = author;
-    return QueueAndAnswer(ctx, std::move(mutation), std::move(record));
+    if (auto refused = Commit(ctx, {op_uuid, "upsert", table, stored, {}, author}, /*trim=*/true)) {
+      return *refused;
+    }
+    st.tables.Upsert(table, stored);
+    RemoveTombstones(st.tombstones, table, id);
+    st.published.tables.reset();
+    st.published.tombstones.reset();
+    return {200, kJsonType,
+            "{\"ok\":true,\"record\":" + *stored.text + ",\"revision\":" + std::to_string(st.revision) + "}"};
   }
 
   if (type == "delete") {
     std::string id = TextOf(in, "id");
     if (id.empty()) return Refuse(400, "Identifiant à supprimer manquant.");
-    // Looked up by the whole name: a table name may hold a NUL character.
-    if (auto it = ctx.st.tables.find(table); it != ctx.st.tables.end() && it->is_array()) {
-      Json* arr = &*it;
-      Json kept = Json::array();
-      for (auto& e : *arr) {
-        if (TextOf(e, "id") != id) kept.push_back(std::move(e));
-      }
-      *arr = std::move(kept);
+    if (auto refused = Commit(ctx, {op_uuid, "delete", table, {}, id, author}, /*trim=*/false)) {
+      return *refused;
     }
-    RemoveTombstones(ctx.st.tombstones, table, id);
+    // Looked up by the whole name: a table name may hold a NUL character.
+    st.tables.Remove(table, id);
+    RemoveTombstones(st.tombstones, table, id);
     Json tombstone = Json::object();
     tombstone["table"] = table;
     tombstone["id"] = id;
     tombstone["deleted_at"] = now;
     tombstone["deleted_by"] = author;
-    ctx.st.tombstones.push_back(std::move(tombstone));
-    ++ctx.st.content_epoch;
-    RememberOp(ctx.st, op_uuid, /*trim=*/false);
-
-    Json mutation = Json::object();
-    mutation["op_uuid"] = op_uuid;
-    mutation["type"] = "delete";
-    mutation["table"] = table;
-    mutation["id"] = id;
-    mutation["utilisateur"] = author;
-    return QueueAndAnswer(ctx, std::move(mutation), nullptr);
+    st.tombstones.push_back(std::move(tombstone));
+    st.published.tables.reset();
+    st.published.tombstones.reset();
+    Json body = Json::object();
+    body["ok"] = true;
+    body["revision"] = st.revision;
+    return JsonResponse(200, body);
   }
 
   return Refuse(400, "Type de mutation inconnu.");
 }
 
 Response Logout(ApiContext& ctx, const Request& req) {
-  RevokeToken(ctx.st, req.token);
-  Save(ctx);
+  // A failed write is reported; the revocation holds in memory meanwhile.
+  if (RevokeToken(ctx.st, req.token)) (void)SaveSessions(ctx.st, Store(ctx), ctx.now);
   Json body = Json::object();
   body["ok"] = true;
   return JsonResponse(200, body);
@@ -402,8 +438,8 @@ Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req, Json bod
   switch (route) {
     case ApiRoute::kInfo: return Info(ctx);
     case ApiRoute::kSalt: return Salt(ctx, req);
-    case ApiRoute::kRejoindre: return Rejoindre(ctx, body);
-    case ApiRoute::kLogin: return Login(ctx, body);
+    case ApiRoute::kRejoindre: return Rejoindre(ctx, req, body);
+    case ApiRoute::kLogin: return Login(ctx, req, body);
     case ApiRoute::kSnapshot: return Snapshot(ctx, req);
     case ApiRoute::kMutate: return Mutate(ctx, req, std::move(body));
     case ApiRoute::kLogout: return Logout(ctx, req);
@@ -411,25 +447,56 @@ Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req, Json bod
   return Refuse(500, "Route inconnue.");
 }
 
-Json TakePullReport(WifiState& st, std::int64_t now) {
-  Json report = Json::object();
-  report["mutations"] = std::move(st.mutations);
-  st.mutations = Json::array();
-  report["comptes_maj"] = st.comptes_modifies ? st.comptes : Json(nullptr);
+PullReport TakePullReport(WifiState& st, std::int64_t now, const StateStore& store) {
+  PullReport out;
+  std::deque<QueuedMutation> taken;
+  taken.swap(st.mutations);
+  const bool comptes = st.comptes_modifies;
+  const bool invitations = st.invitations_modifiees;
   st.comptes_modifies = false;
-  report["invitations_maj"] = st.invitations_modifiees ? st.invitations : Json(nullptr);
   st.invitations_modifiees = false;
-  report["sessions"] = ActiveSessions(st, now);
-  report["revision"] = st.revision;
-  return report;
+  if (!taken.empty() || comptes || invitations) {
+    const std::string error = SavePromises(st, store);
+    if (!error.empty()) {
+      st.mutations.swap(taken);
+      st.comptes_modifies = comptes;
+      st.invitations_modifiees = invitations;
+      out.error = "Écritures Wi-Fi non relevées, l'état n'a pas pu être enregistré : " + error +
+                  ". Elles restent en attente.";
+      return out;
+    }
+  }
+  SaveSessionsIfDue(st, store, now);
+
+  std::string& text = out.text;
+  text = "{\"mutations\":[";
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    if (i > 0) text += ',';
+    text += MutationText(taken[i]);
+  }
+  text += "],\"comptes_maj\":";
+  text += comptes ? DumpJson(st.comptes) : std::string("null");
+  text += ",\"invitations_maj\":";
+  text += invitations ? DumpJson(st.invitations) : std::string("null");
+  text += ",\"sessions\":";
+  text += DumpJson(ActiveSessions(st, now));
+  text += ",\"revision\":";
+  text += std::to_string(st.revision);
+  text += '}';
+  out.ok = true;
+  return out;
 }
 
 Json ParseBody(std::string_view body) {
+  // Checked first without building anything: a body that is not JSON (one
+  // cut short, for instance) never costs the many times its size that a
+  // parsed value does.
+  if (!Json::accept(body)) return Json::object();
   // Deep nesting would make later copies and serialisation recurse without
   // bound; real records are flat.
-  std::optional<Json> parsed = ParseJsonLinear(body, kMaxBodyDepth);
-  if (!parsed || !parsed->is_object()) return Json::object();
-  return std::move(*parsed);
+  ParsedJson parsed = ParseJsonLimited(body, kMaxBodyDepth);
+  if (!parsed.value || !parsed.value->is_object()) return Json::object();
+  return std::move(*parsed.value);
 }
 
 }  // namespace veldra::wifi

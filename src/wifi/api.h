@@ -33,9 +33,17 @@ Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req, Json bod
 // Same, parsing the body itself.
 Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req);
 
+struct PullReport {
+  bool ok = false;
+  std::string text;   // the report as JSON text, when ok
+  std::string error;  // French text, when not
+};
+
 // Hands the queue over (leaving it empty) with the accounts and invitations
-// the server changed and the active sessions.
-Json TakePullReport(WifiState& st, std::int64_t now);
+// the server changed and the active sessions, once the emptied queue is on
+// disk: a report is never handed over twice, even across a crash. When that
+// write fails nothing is taken and the owner's next pull tries again.
+PullReport TakePullReport(WifiState& st, std::int64_t now, const StateStore& store);
 
 // Request bodies: JSON objects nested no deeper than this; anything else
 // counts as an empty object.

@@ -38,9 +38,14 @@ class Builder {
   bool end_object() { return Close(); }
   bool start_array(std::size_t) { return Open(Json::array()); }
   bool end_array() { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = e.what();
+    return false;
+  }
 
   Json TakeRoot() { return std::move(root_); }
+  bool too_deep() const { return too_deep_; }
+  const std::string& error() const { return error_; }
 
  private:
   using Members = Json::object_t::Container;
@@ -91,7 +96,10 @@ class Builder {
   }
 
   bool Open(Json empty) {
-    if (frames_.size() >= max_depth_) return false;
+    if (frames_.size() >= max_depth_) {
+      too_deep_ = true;
+      return false;
+    }
     Json* slot = Put(std::move(empty));
     // Values already placed are never moved while a deeper one is open: only
     // the innermost container grows.
@@ -109,20 +117,33 @@ class Builder {
   std::vector<Frame> frames_;
   std::string key_;
   std::size_t found_ = 0;
+  bool too_deep_ = false;
+  std::string error_;
 };
 
 }  // namespace
 
-std::optional<Json> ParseJsonLinear(std::string_view text, std::size_t max_depth) {
+ParsedJson ParseJsonLimited(std::string_view text, std::size_t max_depth) {
+  ParsedJson out;
   Builder builder(max_depth);
   bool ok = false;
   try {
     ok = Json::sax_parse(text, &builder);
-  } catch (const Json::exception&) {
+  } catch (const Json::exception& e) {
     ok = false;
+    out.error = e.what();
   }
-  if (!ok) return std::nullopt;
-  return builder.TakeRoot();
+  if (ok) {
+    out.value = builder.TakeRoot();
+    return out;
+  }
+  out.too_deep = builder.too_deep();
+  if (out.error.empty()) out.error = builder.error();
+  return out;
+}
+
+std::optional<Json> ParseJsonLinear(std::string_view text, std::size_t max_depth) {
+  return ParseJsonLimited(text, max_depth).value;
 }
 
 }  // namespace veldra::wifi

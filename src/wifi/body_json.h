@@ -5,15 +5,25 @@
 // would take many minutes to read.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/json.h"
 
 namespace veldra::wifi {
 
-// The value, or nothing when the text is not JSON or nests arrays and
+struct ParsedJson {
+  std::optional<Json> value;  // nothing when refused
+  bool too_deep = false;      // refused for nesting deeper than max_depth
+  std::string error;          // the parser's description, when not JSON
+};
+
+// The value, or a refusal when the text is not JSON or nests arrays and
 // objects deeper than max_depth. Members keep their order; a repeated member
 // keeps its first place and takes its last value, as the library does.
+ParsedJson ParseJsonLimited(std::string_view text, std::size_t max_depth);
+
+// The value alone.
 std::optional<Json> ParseJsonLinear(std::string_view text, std::size_t max_depth);
 
 }  // namespace veldra::wifi

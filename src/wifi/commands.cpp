@@ -1,6 +1,8 @@
 #include "wifi/commands.h"
 
+#include "platform/memory.h"
 #include "wifi/api.h"
+#include "wifi/body_json.h"
 #include "wifi/server.h"
 #include "wifi/state_file.h"
 
@@ -33,29 +35,36 @@ void AddWifiCommands(CommandTable& table, WifiRuntime& rt) {
   table["etat_serveur_wifi"] = [&rt](const Json&) -> Json { return DumpJson(ServerStatus(rt)); };
 
   table["maj_snapshot_wifi"] = [&rt](const Json& args) -> Json {
-    Json snapshot;
-    try {
-      snapshot = Json::parse(TextArg(args, "snapshotJson"));
-    } catch (const Json::exception& e) {
-      throw CommandError(std::string("Snapshot JSON invalide : ") + e.what());
+    ParsedJson parsed = ParseSnapshot(TextArg(args, "snapshotJson"));
+    if (!parsed.value) {
+      throw CommandError(parsed.too_deep ? std::string(kSnapshotTooDeep)
+                                         : std::string("Snapshot JSON invalide : ") + parsed.error);
     }
-    std::lock_guard<std::mutex> hold(rt.lock);
-    ApplySnapshot(rt.state, std::move(snapshot));
     Json result = Json::object();
-    result["ok"] = true;
-    result["revision"] = rt.state.revision;
+    {
+      std::lock_guard<std::mutex> hold(rt.lock);
+      ApplySnapshot(rt.state, std::move(*parsed.value));
+      result["ok"] = true;
+      result["revision"] = rt.state.revision;
+    }
+    platform::ReleaseFreeMemory();  // the parsed copy of a large snapshot is gone
     return DumpJson(result);
   };
 
   table["tirer_mutations_wifi"] = [&rt](const Json&) -> Json {
     std::lock_guard<std::mutex> hold(rt.lock);
-    return DumpJson(TakePullReport(rt.state, rt.config.now_ms()));
+    PullReport report = TakePullReport(rt.state, rt.config.now_ms(), {rt.config.data_root, rt.config.report_error});
+    if (!report.ok) throw CommandError(report.error);
+    return std::move(report.text);
   };
 
   table["revoquer_session_wifi"] = [&rt](const Json& args) -> Json {
     std::lock_guard<std::mutex> hold(rt.lock);
-    RevokeToken(rt.state, TextArg(args, "token"));
-    SaveStateFile(rt.state, rt.config.data_root, rt.config.report_error);
+    // A failed write is reported; the revocation holds in memory meanwhile
+    // and reaches the disk with the next save of the sessions.
+    if (RevokeToken(rt.state, TextArg(args, "token"))) {
+      (void)SaveSessions(rt.state, {rt.config.data_root, rt.config.report_error}, rt.config.now_ms());
+    }
     return nullptr;
   };
 }

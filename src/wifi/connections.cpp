@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/json.h"
+#include "platform/memory.h"
 #include "wifi/http.h"
 #include "wifi/router.h"
 
@@ -14,28 +16,105 @@ namespace veldra::wifi {
 
 namespace {
 
+using platform::IoStatus;
 using platform::Socket;
 using SteadyClock = std::chrono::steady_clock;
+
+// Bodies at least this large hand their memory back to the system once
+// answered (the parsed value may have taken many times their size).
+constexpr std::size_t kLargeBodyBytes = 1u << 20;
+
+// The bytes of every body being read, against one limit.
+class BodyBudget {
+ public:
+  explicit BodyBudget(std::size_t limit) : limit_(limit) {}
+  bool TryTake(std::size_t n) {
+    std::size_t used = used_.load();
+    do {
+      if (n > limit_ - std::min(used, limit_)) return false;
+    } while (!used_.compare_exchange_weak(used, used + n));
+    return true;
+  }
+  void Give(std::size_t n) { used_.fetch_sub(n); }
+
+ private:
+  const std::size_t limit_;
+  std::atomic<std::size_t> used_{0};
+};
+
+// A body's share of the budget, given back when the request is done with
+// (answered, or dropped with its connection).
+class Reservation {
+ public:
+  Reservation() = default;
+  Reservation(BodyBudget* budget, std::size_t bytes) : budget_(budget), bytes_(bytes) {}
+  Reservation(Reservation&& o) noexcept : budget_(o.budget_), bytes_(o.bytes_) { o.budget_ = nullptr; }
+  Reservation& operator=(Reservation&& o) noexcept {
+    if (this != &o) {
+      Release();
+      budget_ = o.budget_;
+      bytes_ = o.bytes_;
+      o.budget_ = nullptr;
+    }
+    return *this;
+  }
+  ~Reservation() { Release(); }
+  void Release() {
+    if (budget_ != nullptr) budget_->Give(bytes_);
+    budget_ = nullptr;
+  }
+  std::size_t bytes() const { return budget_ != nullptr ? bytes_ : 0; }
+
+ private:
+  BodyBudget* budget_ = nullptr;
+  std::size_t bytes_ = 0;
+};
 
 enum class Phase { kHead, kBody, kWrite };
 
 struct Conn {
   Socket sock;
+  std::string peer;
   Phase phase = Phase::kHead;
   std::string in;
   std::size_t head_end = 0;
   RequestHead head;
-  std::string out;
+  Reservation body;
+  // The answer: its first part (head and own body), then shared texts.
+  std::vector<std::shared_ptr<const std::string>> out;
+  std::size_t out_part = 0;
   std::size_t out_done = 0;
   SteadyClock::time_point opened;
   SteadyClock::time_point body_started;
   SteadyClock::time_point last_io;
 };
 
+void SetAnswer(Conn& c, const Response& r) {
+  auto first = std::make_shared<std::string>(SerializeHead(r));
+  first->append(r.body);
+  c.out.clear();
+  c.out.push_back(std::move(first));
+  for (const auto& part : r.shared) {
+    if (part && !part->empty()) c.out.push_back(part);
+  }
+  c.out_part = 0;
+  c.out_done = 0;
+  c.phase = Phase::kWrite;
+  c.last_io = SteadyClock::now();
+}
+
+Response TooMuchAtOnce() {
+  Json body = Json::object();
+  body["ok"] = false;
+  body["erreur"] = "L'appareil maître reçoit trop de données à la fois. Réessayez dans un instant.";
+  return {413, kJsonType, DumpJson(body)};
+}
+
 class Server {
  public:
   Server(WifiRuntime& rt, Socket listener, platform::WakePipe wake, std::uint64_t epoch)
-      : rt_(rt), listener_(std::move(listener)), wake_(std::move(wake)), epoch_(epoch) {
+      : rt_(rt), listener_(std::move(listener)), wake_(std::move(wake)), epoch_(epoch),
+        budget_(rt.config.body_budget_bytes) {
     std::size_t fd_room = platform::OpenFileLimit();
     fd_room = fd_room > 96 ? fd_room - 64 : 32;
     max_conns_ = std::max<std::size_t>(1, std::min(rt.config.max_connections, fd_room));
@@ -97,11 +176,14 @@ class Server {
  private:
   std::size_t OpenCount() const { return conns_.size() + in_flight_.load(); }
 
-  // Drops the connection that has waited longest for its head, to make room.
+  // Makes room by dropping the oldest connection that has not produced a
+  // request yet, whether it is still sending its head or its body: peers
+  // that trickle either cannot lock others out.
   bool EvictOldestWaiting() {
     for (auto& c : conns_) {
-      if (c->sock.valid() && c->phase == Phase::kHead) {
+      if (c->sock.valid() && c->phase != Phase::kWrite) {
         c->sock.Close();
+        c->body.Release();
         return true;
       }
     }
@@ -110,25 +192,45 @@ class Server {
 
   void AcceptPending() {
     for (int i = 0; i < 64; ++i) {
-      platform::IoStatus status = platform::IoStatus::kOk;
-      Socket s = platform::AcceptConnection(listener_, &status);
+      IoStatus status = IoStatus::kOk;
+      std::string peer;
+      Socket s = platform::AcceptConnection(listener_, &status, &peer);
       if (s.valid()) {
         if (OpenCount() >= max_conns_ && !EvictOldestWaiting()) continue;  // s closes
         auto c = std::make_unique<Conn>();
         c->sock = std::move(s);
+        c->peer = std::move(peer);
         c->opened = c->last_io = SteadyClock::now();
         conns_.push_back(std::move(c));
         continue;
       }
-      if (status == platform::IoStatus::kWouldBlock) return;
-      if (status == platform::IoStatus::kPeerGone) continue;
-      if (status == platform::IoStatus::kNoDescriptors && EvictOldestWaiting()) return;
+      if (status == IoStatus::kWouldBlock) return;
+      if (status == IoStatus::kPeerGone) continue;
+      if (status == IoStatus::kNoDescriptors && EvictOldestWaiting()) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
       return;
     }
   }
 
   bool BodyComplete(const Conn& c) const { return c.in.size() - c.head_end >= c.head.content_length; }
+
+  // The head is complete: take the body's share of the budget, or refuse it.
+  bool StartBody(Conn& c) {
+    const std::size_t length = c.head.content_length;
+    if (length > 0) {
+      if (!budget_.TryTake(length)) {
+        SetAnswer(c, TooMuchAtOnce());
+        WriteSome(c);
+        return false;
+      }
+      c.body = Reservation(&budget_, length);
+      // One allocation of the announced size, not a doubling series.
+      c.in.reserve(c.head_end + length);
+    }
+    c.phase = Phase::kBody;
+    c.body_started = c.last_io;
+    return true;
+  }
 
   void Service(Conn& c) {
     if (!c.sock.valid()) return;
@@ -143,8 +245,8 @@ class Server {
         want = std::min(want, c.head.content_length - (c.in.size() - c.head_end));
       }
       platform::IoResult r = platform::ReceiveSome(c.sock, buf, want);
-      if (r.status == platform::IoStatus::kWouldBlock) return;
-      if (r.status != platform::IoStatus::kOk || r.n == 0) {
+      if (r.status == IoStatus::kWouldBlock) return;
+      if (r.status != IoStatus::kOk || r.n == 0) {
         // Closed or failed: a head is lost, a body is taken as it is.
         if (c.phase == Phase::kHead) {
           c.sock.Close();
@@ -170,8 +272,7 @@ class Server {
         }
         c.head = std::move(*head);
         c.head_end = end;
-        c.phase = Phase::kBody;
-        c.body_started = c.last_io;
+        if (!StartBody(c)) return;
       }
       if (BodyComplete(c)) {
         Dispatch(c);
@@ -181,10 +282,16 @@ class Server {
   }
 
   void WriteSome(Conn& c) {
-    while (c.out_done < c.out.size()) {
-      platform::IoResult r = platform::SendSome(c.sock, c.out.data() + c.out_done, c.out.size() - c.out_done);
-      if (r.status == platform::IoStatus::kWouldBlock) return;
-      if (r.status != platform::IoStatus::kOk || r.n == 0) {
+    while (c.out_part < c.out.size()) {
+      const std::string& part = *c.out[c.out_part];
+      if (c.out_done >= part.size()) {
+        ++c.out_part;
+        c.out_done = 0;
+        continue;
+      }
+      platform::IoResult r = platform::SendSome(c.sock, part.data() + c.out_done, part.size() - c.out_done);
+      if (r.status == IoStatus::kWouldBlock) return;
+      if (r.status != IoStatus::kOk || r.n == 0) {
         c.sock.Close();
         return;
       }
@@ -248,26 +355,28 @@ class Server {
   }
 
   void Answer(std::unique_ptr<Conn> c) {
+    const bool large = c->body.bytes() >= kLargeBodyBytes;
     Response response;
     try {
-      Request req = MakeRequest(std::move(c->head), std::string_view(c->in).substr(c->head_end));
+      Request req = MakeRequest(std::move(c->head), std::move(c->in), c->head_end);
       c->in = std::string();
+      req.peer = c->peer;
       response = HandleRequest(rt_, req);
     } catch (...) {
       // A request must never take the process down.
       response = Response{500, kTextType, "Internal Server Error"};
     }
+    c->body.Release();
     try {
-      c->out = SerializeResponse(response);
+      SetAnswer(*c, response);
     } catch (...) {
       c->out.clear();
     }
     response = Response();
+    if (large) platform::ReleaseFreeMemory();
     if (c->out.empty()) {
       c->sock.Close();
     } else {
-      c->phase = Phase::kWrite;
-      c->last_io = SteadyClock::now();
       WriteSome(*c);
     }
     if (c->sock.valid()) {
@@ -296,6 +405,7 @@ class Server {
   platform::WakePipe wake_;
   const std::uint64_t epoch_;
   std::size_t max_conns_ = 1000;
+  BodyBudget budget_;
   std::vector<std::unique_ptr<Conn>> conns_;  // oldest first
 
   std::vector<std::thread> workers_;

@@ -1,5 +1,7 @@
 #include "wifi/http.h"
 
+#include <algorithm>
+
 #include "common/utf8.h"
 #include "wifi/values.h"
 
@@ -89,7 +91,7 @@ std::string PercentDecode(std::string_view s) {
   return ToValidUtf8(raw);
 }
 
-Request MakeRequest(RequestHead head, std::string_view body_bytes) {
+static Request RequestLine(RequestHead& head) {
   Request r;
   r.method = std::move(head.method);
   std::string_view target = head.target;
@@ -97,8 +99,37 @@ Request MakeRequest(RequestHead head, std::string_view body_bytes) {
   r.path = PercentDecode(target.substr(0, q));
   if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
   r.token = std::move(head.token);
+  return r;
+}
+
+Request MakeRequest(RequestHead head, std::string_view body_bytes) {
+  Request r = RequestLine(head);
   r.body = std::string(body_bytes.substr(0, head.content_length));
   return r;
+}
+
+Request MakeRequest(RequestHead head, std::string&& bytes, std::size_t head_end) {
+  Request r = RequestLine(head);
+  r.body = std::move(bytes);
+  r.body.erase(0, std::min(head_end, r.body.size()));
+  if (r.body.size() > head.content_length) r.body.resize(head.content_length);
+  return r;
+}
+
+std::size_t Response::BodySize() const {
+  std::size_t n = body.size();
+  for (const auto& part : shared) n += part ? part->size() : 0;
+  return n;
+}
+
+std::string Response::WholeBody() const {
+  std::string out;
+  out.reserve(BodySize());
+  out += body;
+  for (const auto& part : shared) {
+    if (part) out += *part;
+  }
+  return out;
 }
 
 std::string_view ReasonPhrase(int status) {
@@ -111,13 +142,15 @@ std::string_view ReasonPhrase(int status) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
     default: return "Internal Server Error";
   }
 }
 
-std::string SerializeResponse(const Response& r) {
+std::string SerializeHead(const Response& r) {
   std::string out;
-  out.reserve(160 + r.body.size());
+  out.reserve(160);
   out += "HTTP/1.1 ";
   out += std::to_string(r.status);
   out += ' ';
@@ -125,9 +158,15 @@ std::string SerializeResponse(const Response& r) {
   out += "\r\nContent-Type: ";
   out += r.content_type;
   out += "\r\nContent-Length: ";
-  out += std::to_string(r.body.size());
+  out += std::to_string(r.BodySize());
   out += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-  out += r.body;
+  return out;
+}
+
+std::string SerializeResponse(const Response& r) {
+  std::string out = SerializeHead(r);
+  out.reserve(out.size() + r.BodySize());
+  out += r.WholeBody();
   return out;
 }
 

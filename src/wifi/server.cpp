@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "platform/folders.h"
+#include "platform/memory.h"
 #include "platform/socket.h"
+#include "wifi/body_json.h"
 #include "wifi/connections.h"
 #include "wifi/state_file.h"
 
@@ -59,12 +61,16 @@ Json StartServer(WifiRuntime& rt, std::uint16_t port, const std::string& snapsho
   std::lock_guard<std::mutex> one_start(rt.threads->start_mutex);
   rt.threads->JoinFinished();
 
-  Json snapshot = Json::parse(snapshot_json, nullptr, /*allow_exceptions=*/false);
-  if (!snapshot.is_discarded()) {
+  // A snapshot that is not JSON is skipped; one nested too deep is refused
+  // before anything changes.
+  ParsedJson snapshot = ParseSnapshot(snapshot_json);
+  if (snapshot.too_deep) throw CommandError(kSnapshotTooDeep);
+  if (snapshot.value) {
     std::lock_guard<std::mutex> hold(rt.lock);
-    ApplySnapshot(rt.state, std::move(snapshot));
+    ApplySnapshot(rt.state, std::move(*snapshot.value));
     RestoreStateFile(rt.state, rt.config.data_root, rt.config.now_ms());
   }
+  platform::TuneAllocatorForLargeBuffers();
   if (rt.running.load()) return ServerStatus(rt);
 
   const std::uint32_t first = port == 0 ? 47820 : port;

@@ -5,41 +5,58 @@
 
 namespace veldra::wifi {
 
-static bool IdIs(const Json& element, std::string_view id) {
-  const Json* v = Member(element, "id");
-  return v && v->is_string() && v->get_ref<const std::string&>() == id;
+std::string MutationText(const QueuedMutation& m) {
+  std::string out;
+  out.reserve(96 + m.op_uuid.size() + m.table.size() + m.utilisateur.size() + m.id.size() +
+              (m.record.text ? m.record.text->size() : 0));
+  out += "{\"op_uuid\":";
+  out += DumpJson(Json(m.op_uuid));
+  out += ",\"type\":";
+  out += DumpJson(Json(m.type));
+  out += ",\"table\":";
+  out += DumpJson(Json(m.table));
+  if (m.type == "upsert") {
+    out += ",\"record\":";
+    out += m.record.text ? *m.record.text : std::string("null");
+  } else {
+    out += ",\"id\":";
+    out += DumpJson(Json(m.id));
+  }
+  out += ",\"utilisateur\":";
+  out += DumpJson(Json(m.utilisateur));
+  out += '}';
+  return out;
 }
 
-static void RemoveById(Json& array, std::string_view id) {
-  Json kept = Json::array();
-  for (auto& e : array) {
-    if (!IdIs(e, id)) kept.push_back(std::move(e));
+std::optional<QueuedMutation> MutationFromJson(const Json& m) {
+  QueuedMutation q;
+  q.op_uuid = TextOf(m, "op_uuid");
+  q.type = TextOf(m, "type");
+  q.table = TextOf(m, "table");
+  q.utilisateur = TextOf(m, "utilisateur");
+  if (q.type == "upsert") {
+    const Json* record = Member(m, "record");
+    if (!record || !record->is_object()) return std::nullopt;
+    q.record = StoreRecord(*record);
+  } else if (q.type == "delete") {
+    q.id = TextOf(m, "id");
+  } else {
+    return std::nullopt;
   }
-  array = std::move(kept);
+  return q;
 }
 
-void ApplyMutationToTables(Json& tables, const Json& mutation) {
-  std::string table = TextOf(mutation, "table");
-  if (!tables.is_object()) return;
-  // By the whole name: a table name may hold a NUL character.
-  Json* arr = &tables[table];
-  if (!arr->is_array()) *arr = Json::array();
-  std::string type = TextOf(mutation, "type");
-  if (type == "upsert") {
-    const Json* record = Member(mutation, "record");
-    if (!record || !record->is_object()) return;
-    std::string id = TextOf(*record, "id");
-    for (auto& e : *arr) {
-      if (IdIs(e, id)) {
-        e = *record;
-        return;
-      }
-    }
-    arr->push_back(*record);
-  } else if (type == "delete") {
-    RemoveById(*arr, TextOf(mutation, "id"));
+void ReplayMutation(Tables& tables, const QueuedMutation& m) {
+  // The named table is made an array (created when missing) either way.
+  tables.Writable(m.table);
+  if (m.type == "upsert") {
+    tables.Upsert(m.table, m.record);
+  } else if (m.type == "delete") {
+    tables.Remove(m.table, m.id);
   }
 }
+
+ParsedJson ParseSnapshot(std::string_view text) { return ParseJsonLimited(text, kMaxSnapshotDepth); }
 
 void ApplySnapshot(WifiState& st, Json s) {
   auto text = [&](const char* key, std::string& field) {
@@ -52,7 +69,7 @@ void ApplySnapshot(WifiState& st, Json s) {
 
   if (Json* v = Member(s, "structure"); v && v->is_object()) {
     st.structure = std::move(*v);
-    ++st.content_epoch;
+    st.published.structure.reset();
   }
 
   if (Json* v = Member(s, "comptes"); v && v->is_array() && !st.comptes_modifies) {
@@ -69,18 +86,45 @@ void ApplySnapshot(WifiState& st, Json s) {
   }
 
   if (Json* v = Member(s, "tables"); v && v->is_object()) {
-    Json tables = std::move(*v);
-    for (const auto& m : st.mutations) ApplyMutationToTables(tables, m);
+    Tables tables = Tables::FromJson(*v);
+    *v = Json();  // the parsed copy is no longer needed: free it before the replay
+    for (const auto& m : st.mutations) ReplayMutation(tables, m);
     st.tables = std::move(tables);
-    ++st.content_epoch;
+    st.published.tables.reset();
   }
 
   if (Json* v = Member(s, "tombstones"); v && v->is_array()) {
     st.tombstones = std::move(*v);
-    ++st.content_epoch;
+    st.published.tombstones.reset();
   }
 
   st.revision += 1;
+}
+
+namespace {
+
+const SharedText& Publish(SharedText& slot, const auto& make) {
+  if (!slot) slot = std::make_shared<const std::string>(make());
+  return slot;
+}
+
+}  // namespace
+
+const SharedText& PublishedStructure(WifiState& st) {
+  return Publish(st.published.structure, [&] { return DumpJson(st.structure); });
+}
+
+const SharedText& PublishedTables(WifiState& st) {
+  return Publish(st.published.tables, [&] { return st.tables.Text(); });
+}
+
+const SharedText& PublishedTombstones(WifiState& st) {
+  return Publish(st.published.tombstones, [&] { return DumpJson(st.tombstones); });
+}
+
+static bool IdIs(const Json& element, std::string_view id) {
+  const Json* v = Member(element, "id");
+  return v && v->is_string() && v->get_ref<const std::string&>() == id;
 }
 
 Json* FindAccountById(Json& comptes, std::string_view id) {
@@ -122,6 +166,26 @@ Json NewSession(const Json& account, const Json* device_label, std::int64_t now,
   return s;
 }
 
+void AddSession(WifiState& st, Json session, std::int64_t now) {
+  const std::string compte_id = TextOf(session, "compte_id");
+  auto same_account = [&](const Json& s) { return TextOf(s, "compte_id") == compte_id; };
+  std::size_t stored = 0;
+  for (const auto& s : st.sessions) stored += same_account(s);
+  // Dead sessions go first, oldest first; then the oldest live ones.
+  for (bool dead_only : {true, false}) {
+    for (std::size_t i = 0; i < st.sessions.size() && stored >= kSessionsPerAccount;) {
+      const Json& s = st.sessions[i];
+      if (same_account(s) && (!dead_only || !SessionIsActive(s, now))) {
+        st.sessions.erase(st.sessions.begin() + static_cast<std::ptrdiff_t>(i));
+        --stored;
+      } else {
+        ++i;
+      }
+    }
+  }
+  st.sessions.push_back(std::move(session));
+}
+
 static std::int64_t IdleTime(const Json& session, std::int64_t now) {
   std::optional<std::uint64_t> last = NonNegative(Member(session, "derniere_activite_ms"));
   if (!last) return now;
@@ -134,6 +198,32 @@ static bool ExpiresBefore(const Json& session, std::int64_t now) {
   return now >= 0 && expire < static_cast<std::uint64_t>(now);
 }
 
+static bool HoldsToken(const Json& session, std::string_view token) {
+  const Json* t = Member(session, "token");
+  return t && t->is_string() && !t->get_ref<const std::string&>().empty() &&
+         ConstantTimeEquals(t->get_ref<const std::string&>(), token);
+}
+
+std::optional<std::size_t> FindSession(WifiState& st, std::string_view token) {
+  if (token.empty()) return std::nullopt;
+  auto hint = st.session_positions.find(std::string(token));
+  if (hint != st.session_positions.end() && hint->second < st.sessions.size() &&
+      HoldsToken(st.sessions[hint->second], token)) {
+    return hint->second;
+  }
+  // Unknown here, or the sessions moved since: the first holder, by a scan.
+  for (std::size_t i = 0; i < st.sessions.size(); ++i) {
+    if (!HoldsToken(st.sessions[i], token)) continue;
+    st.session_positions.clear();
+    for (std::size_t j = 0; j < st.sessions.size(); ++j) {
+      const Json* t = Member(st.sessions[j], "token");
+      if (t && t->is_string()) st.session_positions.emplace(t->get<std::string>(), j);
+    }
+    return i;
+  }
+  return std::nullopt;
+}
+
 SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t now) {
   SessionCheck r;
   auto refuse = [&](const char* message) {
@@ -142,17 +232,10 @@ SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t
     return r;
   };
   if (token.empty()) return refuse("Jeton de session manquant.");
-  Json* session = nullptr;
-  for (std::size_t i = 0; i < st.sessions.size(); ++i) {
-    const Json* t = Member(st.sessions[i], "token");
-    if (t && t->is_string() && !t->get_ref<const std::string&>().empty() &&
-        ConstantTimeEquals(t->get_ref<const std::string&>(), token)) {
-      session = &st.sessions[i];
-      r.index = i;
-      break;
-    }
-  }
-  if (!session) return refuse("Session inconnue ou expirée.");
+  std::optional<std::size_t> position = FindSession(st, token);
+  if (!position) return refuse("Session inconnue ou expirée.");
+  r.index = *position;
+  Json* session = &st.sessions[*position];
   if (IsTrue(*session, "revoquee")) return refuse("Session révoquée par le Propriétaire.");
   if (ExpiresBefore(*session, now)) {
     (*session)["revoquee"] = true;
@@ -169,6 +252,7 @@ SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t
     return refuse("Ce compte a été révoqué par le Propriétaire.");
   }
   (*session)["derniere_activite_ms"] = now;
+  st.sessions_activity_pending = true;
   r.account = *account;
   return r;
 }
@@ -201,11 +285,16 @@ Json ActiveSessions(const WifiState& st, std::int64_t now) {
   return out;
 }
 
-void RememberOp(WifiState& st, const std::string& op_uuid, bool trim) {
+std::vector<std::string> RememberOp(WifiState& st, const std::string& op_uuid, bool trim) {
   st.applied_op_uuids.push_back(op_uuid);
+  std::vector<std::string> dropped;
   if (trim) {
-    while (st.applied_op_uuids.size() > kAppliedOpsKept) st.applied_op_uuids.pop_front();
+    while (st.applied_op_uuids.size() > kAppliedOpsKept) {
+      dropped.push_back(std::move(st.applied_op_uuids.front()));
+      st.applied_op_uuids.pop_front();
+    }
   }
+  return dropped;
 }
 
 bool OpAlreadyApplied(const WifiState& st, std::string_view op_uuid) {

@@ -5,16 +5,40 @@
 // milliseconds since 1970-01-01 UTC so the boundaries can be tested exactly.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/json.h"
+#include "wifi/attempts.h"
+#include "wifi/body_json.h"
+#include "wifi/tables.h"
 
 namespace veldra::wifi {
 
 inline constexpr std::int64_t kSessionLifetimeMs = 86'400'000;
 inline constexpr std::int64_t kSessionIdleMs = 300'000;
 inline constexpr std::size_t kAppliedOpsKept = 1000;
+// Stored sessions per account: a new login drops that account's oldest, so
+// logging in again and again never grows the sessions file.
+inline constexpr std::size_t kSessionsPerAccount = 20;
+
+// A collaborator's applied write, waiting for the owner's pull.
+struct QueuedMutation {
+  std::string op_uuid;
+  std::string type;  // "upsert" or "delete"
+  std::string table;
+  StoredRecord record;  // upsert
+  std::string id;       // delete
+  std::string utilisateur;
+};
+
+// {"op_uuid","type","table","record"|"id","utilisateur"} as compact JSON.
+std::string MutationText(const QueuedMutation& m);
+// Back from that form (state file, tests); nothing when it is not one.
+std::optional<QueuedMutation> MutationFromJson(const Json& m);
 
 struct WifiState {
   std::string app_nom = "VELDRA";
@@ -24,31 +48,53 @@ struct WifiState {
   Json invitations = Json::array();
   Json tombstones = Json::array();
   Json sessions = Json::array();
-  Json mutations = Json::array();
+  std::deque<QueuedMutation> mutations;
   std::deque<std::string> applied_op_uuids;
   std::string ip = "127.0.0.1";
   Json structure = nullptr;
-  Json tables = Json::object();  // table name -> array of records
+  Tables tables;
   std::uint64_t revision = 1;
   std::uint16_t port = 47820;
   bool comptes_modifies = false;
   bool invitations_modifiees = false;
 
-  // Bumped whenever structure, tables or tombstones change, so their JSON
-  // text can be reused between snapshot reads.
-  std::uint64_t content_epoch = 0;
+  AttemptLimits attempts;
+
+  // The snapshot answer's parts as text, made once after each change and
+  // shared by every reader; empty when stale.
   struct {
-    std::uint64_t epoch = ~std::uint64_t{0};
-    std::string structure, tables, tombstones;
-  } text_cache;
+    SharedText structure, tables, tombstones;
+  } published;
+
+  // When the sessions were last written, and whether a validation has moved
+  // an activity time since (written with a later save, at most once a minute).
+  std::int64_t sessions_saved_ms = 0;
+  bool sessions_activity_pending = false;
+
+  // Token -> position in `sessions`, so that a request costs the same however
+  // many sessions are stored. A hint only: every hit is checked against the
+  // session itself, and a token found by a full scan rebuilds it.
+  std::unordered_map<std::string, std::size_t> session_positions;
 };
+
+// The owner's snapshot is refused beyond this nesting (request bodies stop
+// at 64 too): deeper values would make copies and serialisation recurse
+// until the stack runs out.
+inline constexpr std::size_t kMaxSnapshotDepth = 64;
+inline constexpr const char* kSnapshotTooDeep = "Snapshot JSON invalide : plus de 64 niveaux d'imbrication.";
+ParsedJson ParseSnapshot(std::string_view text);
 
 // Replaces what the owner's snapshot carries and replays the queued writes
 // onto the new tables.
 void ApplySnapshot(WifiState& st, Json snapshot);
 
-// Applies one queued write to a map of tables (also used by the routes).
-void ApplyMutationToTables(Json& tables, const Json& mutation);
+// Applies one queued write to the tables (replay onto a new snapshot).
+void ReplayMutation(Tables& tables, const QueuedMutation& m);
+
+// The published parts, made when stale.
+const SharedText& PublishedStructure(WifiState& st);
+const SharedText& PublishedTables(WifiState& st);
+const SharedText& PublishedTombstones(WifiState& st);
 
 // First account whose `id` is the given non-empty text, or nullptr.
 Json* FindAccountById(Json& comptes, std::string_view id);
@@ -58,6 +104,9 @@ Json* FindAccountByLogin(Json& comptes, std::string_view lowered);
 // A new session object for the account, logged in at `now`.
 Json NewSession(const Json& account, const Json* device_label, std::int64_t now,
                 const std::string& token);
+// Appends the session, first dropping the oldest of that account's stored
+// sessions (dead ones before live ones) beyond kSessionsPerAccount - 1.
+void AddSession(WifiState& st, Json session, std::int64_t now);
 
 struct SessionCheck {
   int status = 200;     // 401 on refusal
@@ -65,6 +114,8 @@ struct SessionCheck {
   std::size_t index = 0;
   Json account;  // copy of the session's account
 };
+// Position of the first session holding this non-empty token.
+std::optional<std::size_t> FindSession(WifiState& st, std::string_view token);
 SessionCheck ValidateSession(WifiState& st, std::string_view token, std::int64_t now);
 
 // Marks every session holding this non-empty token revoked; true when any did.
@@ -73,8 +124,9 @@ bool RevokeToken(WifiState& st, std::string_view token);
 bool SessionIsActive(const Json& session, std::int64_t now);
 Json ActiveSessions(const WifiState& st, std::int64_t now);
 
-// Records an applied operation; upserts keep only the newest 1 000.
-void RememberOp(WifiState& st, const std::string& op_uuid, bool trim);
+// Records an applied operation; upserts keep only the newest 1 000. Returns
+// the identifiers dropped to make room, oldest first, for an undo.
+std::vector<std::string> RememberOp(WifiState& st, const std::string& op_uuid, bool trim);
 bool OpAlreadyApplied(const WifiState& st, std::string_view op_uuid);
 
 }  // namespace veldra::wifi

@@ -115,14 +115,7 @@ std::string Header(const HttpAnswer& a, const std::string& name) {
   return std::regex_search(a.head, m, re) ? m[1].str() : std::string();
 }
 
-#ifdef _WIN32
-#define SKIP_WITHOUT_SERVE() GTEST_SKIP() << "--serve is not built on Windows yet"
-#else
-#define SKIP_WITHOUT_SERVE() (void)0
-#endif
-
 TEST(ServeProcess, ServesTheStoreOnLoopbackWithMediaTypesAnd404) {
-  SKIP_WITHOUT_SERVE();
   Child host({VELDRA_EXECUTABLE, "--serve", "--port", "0"}, {});
   const auto line = host.ReadLine();
   ASSERT_TRUE(line) << "no address line";

@@ -5,6 +5,7 @@
 #include "host_test_support.h"
 #include "main/bridge.h"
 #include "platform/folders.h"
+#include "platform/socket.h"
 
 namespace veldra {
 namespace {
@@ -196,11 +197,18 @@ TEST(BridgeStdioWindows, SavesIntoTheDocumentsFolderAndRefusesOtherLinks) {
   fs::remove_all(platform::DocumentsDir() / folder, ec);
 }
 
-TEST(WindowsStart, WithoutArgumentsSaysTheWindowIsMissingAndSelfTestRunsWithoutIt) {
+// Started plainly, the program explains (on standard error) and serves the
+// application to a browser on this computer, as the preview does.
+TEST(WindowsStart, WithoutArgumentsServesTheBrowserPreviewAndSelfTestRunsWithoutTheWindow) {
   {
     Child plain({VELDRA_EXECUTABLE}, {});
-    EXPECT_FALSE(plain.ReadLine());  // the message goes to standard error
-    EXPECT_EQ(plain.Wait(), 1);
+    const auto line = plain.ReadLine();
+    ASSERT_TRUE(line.has_value());
+    const std::string prefix = "VELDRA Ondivo servi sur http://127.0.0.1:";
+    ASSERT_EQ(line->rfind(prefix, 0), 0u) << *line;
+    const int port = std::stoi(line->substr(prefix.size()));
+    platform::IoError err;
+    EXPECT_TRUE(platform::ConnectLoopback(static_cast<std::uint16_t>(port), &err).valid()) << err.text;
   }
   Child check({VELDRA_EXECUTABLE, "--self-test"}, {});
   std::string last;

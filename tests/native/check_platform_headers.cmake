@@ -4,7 +4,7 @@
 # port to another system touches only those files.
 set(forbidden
     "unistd|fcntl|poll|spawn|dirent|pthread|dlfcn|termios|pwd|grp|syslog|netdb|signal|sched|semaphore"
-    "|strings|libgen|glob|fnmatch|ifaddrs|errno|windows|winsock2|ws2tcpip")
+    "|strings|libgen|glob|fnmatch|ifaddrs|errno|malloc|windows|winsock2|ws2tcpip")
 string(JOIN "" forbidden ${forbidden})
 set(pattern "^[ \t]*#[ \t]*include[ \t]*<((${forbidden})\\.h|cerrno|(sys|arpa|netinet|net|gtk|gdk|gio|webkit2|libsoup|jsc)/[^>]*|glib[^>]*|gdk[^>]*)>")
 

@@ -37,7 +37,7 @@ const WifiState& Template() {
       "tombstones":[{"table":"ventes","id":"v0"}]})"));
     Json session = NewSession(s.comptes[0], nullptr, kNow, "tok");
     s.sessions.push_back(session);
-    s.mutations.push_back(Json::parse(R"({"type":"upsert","table":"ventes","record":{"id":"q"}})"));
+    s.mutations.push_back(*MutationFromJson(Json::parse(R"({"type":"upsert","table":"ventes","record":{"id":"q"}})")));
     return s;
   }();
   return st;
@@ -91,21 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Response response = HandleRequest(rt, req);
   if (req.method != "OPTIONS" && FindApiRoute(req.method, req.path)) {
     Check(response.content_type == kJsonType);
-    Check(!Json::parse(response.body, nullptr, false).is_discarded());
+    // The snapshot answer comes in parts (its shared texts follow `body`).
+    Check(!Json::parse(response.WholeBody(), nullptr, false).is_discarded());
     // Whatever the request did, the state still serialises and its pull
     // report is JSON.
     std::lock_guard<std::mutex> hold(rt.lock);
-    Check(!Json::parse(DumpJson(TakePullReport(rt.state, kNow)), nullptr, false).is_discarded());
+    PullReport report = TakePullReport(rt.state, kNow, {std::nullopt, nullptr});
+    Check(report.ok && !Json::parse(report.text, nullptr, false).is_discarded());
   }
 
   std::string wire = SerializeResponse(response);
   std::size_t blank = wire.find("\r\n\r\n");
   Check(blank != std::string::npos);
-  Check(wire.size() - blank - 4 == response.body.size());
+  Check(wire.size() - blank - 4 == response.BodySize());
   std::string_view head_text(wire.data(), blank);
   std::size_t lines = 1;
   for (char c : head_text) lines += c == '\n';
   Check(lines == 5);
-  Check(head_text.find("Content-Length: " + std::to_string(response.body.size()) + "\r\n") != std::string_view::npos);
+  Check(head_text.find("Content-Length: " + std::to_string(response.BodySize()) + "\r\n") != std::string_view::npos);
   return 0;
 }

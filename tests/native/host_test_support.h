@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -223,6 +224,14 @@ class Child {
     process_ = nullptr;
     return static_cast<int>(code);
   }
+  // Ends the child at once, as a power cut would: nothing of it runs after.
+  void Kill() {
+    if (process_ == nullptr) return;
+    ::TerminateProcess(process_, 1);
+    ::WaitForSingleObject(process_, INFINITE);
+    ::CloseHandle(process_);
+    process_ = nullptr;
+  }
 
  private:
   HANDLE process_ = nullptr;
@@ -265,6 +274,18 @@ inline void ExpectOwnerOnly(const fs::path& p) {
     return;
   }
   EXPECT_TRUE(OwnerOnlyFile(p)) << p;
+}
+
+// Which file a path names: a file replaced by a rename gets a new one.
+inline std::optional<std::uint64_t> FileIdentity(const fs::path& p) {
+  HANDLE h = ::CreateFileW(p.wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = ::GetFileInformationByHandle(h, &info);
+  ::CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
 // Opens a file to everyone who may use its folder (Windows: the folder's
@@ -337,6 +358,13 @@ class Child {
       buffer_.append(chunk, static_cast<size_t>(n));
     }
   }
+  // SIGKILL, as a power cut or a crash would end it, and reaps it.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   // Waits for the child to end and returns its exit status (-1 if killed).
   int Wait() {
     int status = 0;
@@ -358,6 +386,12 @@ inline bool OwnerOnlyFile(const fs::path& p) {
 }
 
 inline void MakeShared(const fs::path& p) { ::chmod(p.c_str(), 0666); }
+
+inline std::optional<std::uint64_t> FileIdentity(const fs::path& p) {
+  struct stat info {};
+  if (::stat(p.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_ino);
+}
 
 inline void ExpectOwnerOnly(const fs::path& p) { EXPECT_TRUE(OwnerOnlyFile(p)) << p; }
 #endif

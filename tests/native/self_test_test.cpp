@@ -22,11 +22,12 @@ Json GoodReport() {
               {"idbRelu", "autotest-2"},
               {"pontInconnue", {{"erreur", "Commande inconnue : commande_autotest_inconnue"}}},
               {"pontLien",
-               {{"erreur", "Seule l'ouverture volontaire de WhatsApp ou des Pass officiels VELDRA est autorisée."}}}};
+               {{"erreur", "Seule l'ouverture volontaire de WhatsApp ou des Pass officiels VELDRA est autorisée."}}},
+              {"impression", true}};
 }
 
 TEST(SelfTestVerdict, PassesOnlyWhenEveryCheckHolds) {
-  const SelfTestVerdict good = EvaluateSelfTest(GoodReport(), "autotest-2");
+  const SelfTestVerdict good = EvaluateSelfTest(GoodReport(), "autotest-2", 1);
   EXPECT_TRUE(good.ok) << good.reason;
   // The marker found from the previous run is reported for scripts to check.
   EXPECT_NE(std::find(good.lines.begin(), good.lines.end(), "marqueur précédent localStorage : autotest-1"),
@@ -50,15 +51,21 @@ TEST(SelfTestVerdict, PassesOnlyWhenEveryCheckHolds) {
       {"pontInconnue", {{"erreur", "rejet sans Error : Commande inconnue : commande_autotest_inconnue"}},
        "le pont n'a pas refusé"},
       {"pontLien", nullptr, "le pont n'a pas transmis"},
+      {"impression", false, "la demande d'impression"},
+      {"impressionErreur", "TypeError", "la demande d'impression du cadre invisible n'a pas atteint la fenêtre (TypeError)"},
   };
   for (const auto& f : faults) {
     Json report = GoodReport();
     report[f.key] = f.value;
-    const SelfTestVerdict v = EvaluateSelfTest(report, "autotest-2");
+    const SelfTestVerdict v = EvaluateSelfTest(report, "autotest-2", 1);
     EXPECT_FALSE(v.ok) << f.key;
     EXPECT_EQ(v.reason.rfind(f.reason_start, 0), 0u) << f.key << ": " << v.reason;
   }
-  EXPECT_FALSE(EvaluateSelfTest(Json("not an object"), "m").ok);
+  EXPECT_FALSE(EvaluateSelfTest(Json("not an object"), "m", 1).ok);
+  // the page asked, but the window never heard of it
+  const SelfTestVerdict unheard = EvaluateSelfTest(GoodReport(), "autotest-2", 0);
+  EXPECT_FALSE(unheard.ok);
+  EXPECT_EQ(unheard.reason, "la demande d'impression du cadre invisible n'a pas atteint la fenêtre");
 }
 
 using Next = SelfTestSequence::Next;
@@ -81,6 +88,7 @@ TEST(SelfTestSequence, LoadPollMountProbeFinish) {
   EXPECT_EQ(s.run.MountedChecked(true, std::chrono::milliseconds(1234)), Next::kRunProbe);
   EXPECT_EQ(s.run.PollTick(), Next::kNothing) << "mounted: no more checks";
   EXPECT_EQ(s.run.MountedChecked(true, std::chrono::milliseconds(1300)), Next::kNothing) << "probe runs once";
+  s.run.PrintRequested();
   EXPECT_EQ(s.run.ProbeAnswered(GoodReport().dump()), Next::kFinish);
   EXPECT_TRUE(s.run.done());
   EXPECT_EQ(s.run.exit_code(), 0);

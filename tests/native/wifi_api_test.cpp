@@ -84,7 +84,9 @@ class WifiApi : public ::testing::Test {
 
   Json Pull() {
     std::lock_guard<std::mutex> hold(t.rt->lock);
-    return TakePullReport(t.rt->state, t.Now());
+    PullReport report = TakePullReport(t.rt->state, t.Now(), {t.rt->config.data_root, t.rt->config.report_error});
+    EXPECT_TRUE(report.ok) << report.error;
+    return Json::parse(report.text);
   }
 
   TestRuntime t;
@@ -201,11 +203,13 @@ TEST_F(WifiApi, LoginRefusals) {
        "chiffres."},
   };
   for (const auto& c : cases) {
+    t.Advance(kMinuteMs);  // more failures than one address may make in a minute
     HttpReply r = Post(port, "/api/wifi/login", c.body);
     EXPECT_EQ(r.status, c.status) << c.body.dump();
     EXPECT_EQ(r.JsonBody(), Refusal(c.message)) << c.body.dump();
   }
   // A body that is not JSON reaches the checks as an empty object.
+  t.Advance(kMinuteMs);
   HttpReply r = Post(port, "/api/wifi/login", std::string("identifiant=awa"));
   EXPECT_EQ(r.JsonBody(), Refusal("Identifiant introuvable sur l'appareil maître."));
   Json report = Pull();
@@ -318,6 +322,33 @@ TEST_F(WifiApi, SnapshotNeedsAValidSession) {
   EXPECT_EQ(body["tombstones"], snapshot["tombstones"]);
   // Member order of records is kept as received.
   EXPECT_NE(r.body.find(R"({"id":"v3","client":"Awa","version_enregistrement":3,)"), std::string::npos);
+}
+
+// The large parts of the answer are made once per change and shared by every
+// reader, not made again (under the state lock) for each.
+TEST_F(WifiApi, SnapshotReadersShareOneTextPerRevision) {
+  std::string token = Login("gest", "pin-gest", "mdp-gest");
+  auto read = [&] {
+    std::lock_guard<std::mutex> hold(t.rt->lock);
+    ApiContext ctx{t.rt->state, t.Now(), t.rt->config.data_root};
+    Request req;
+    req.token = token;
+    return HandleApi(ctx, ApiRoute::kSnapshot, req);
+  };
+  Response first = read();
+  Response second = read();
+  ASSERT_EQ(first.shared.size(), second.shared.size());
+  ASSERT_GE(first.shared.size(), 3u);
+  std::size_t shared_texts = 0;
+  for (std::size_t i = 0; i < first.shared.size(); ++i) shared_texts += first.shared[i] == second.shared[i];
+  EXPECT_GE(shared_texts, 3u) << "structure, tables and tombstones are the same texts for both readers";
+  EXPECT_EQ(first.WholeBody(), second.WholeBody());
+  EXPECT_EQ(Json::parse(first.WholeBody())["tables"], FarmSnapshot()["tables"]);
+
+  Upsert(token, "op-share", {{"id", "v7"}});
+  Response third = read();
+  EXPECT_NE(Json::parse(third.WholeBody())["tables"], Json::parse(first.WholeBody())["tables"]);
+  EXPECT_EQ(Json::parse(third.WholeBody())["revision"], 3);
 }
 
 TEST_F(WifiApi, UpsertVersionRules) {

@@ -74,6 +74,39 @@ TEST_F(WifiCommands, SnapshotUpdate) {
   EXPECT_EQ(Call("maj_snapshot_wifi", Json{{"snapshotJson", "[]"}}), Json(R"({"ok":true,"revision":3})"));
 }
 
+// A value nested 100 000 levels deep (in a record or in the structure) would
+// take the process down in a copy or in the serialiser: such a snapshot is
+// refused with a clear message, and changes nothing.
+TEST_F(WifiCommands, SnapshotsNestedTooDeepAreRefused) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string at_limit = std::string(60, '[') + std::string(60, ']');
+  const std::string cases[] = {
+      R"({"tables":{"ventes":[{"id":"v1","notes":)" + deep + "}]}}",
+      R"({"structure":{"logo":)" + deep + "}}",
+      deep,
+  };
+  for (const auto& snapshot : cases) {
+    try {
+      Call("maj_snapshot_wifi", Json{{"snapshotJson", snapshot}});
+      ADD_FAILURE() << "expected a refusal";
+    } catch (const CommandError& e) {
+      EXPECT_STREQ(e.what(), "Snapshot JSON invalide : plus de 64 niveaux d'imbrication.");
+    }
+    try {
+      Call("demarrer_serveur_wifi", Json{{"port", 0}, {"snapshotJson", snapshot}});
+      ADD_FAILURE() << "expected a refusal";
+    } catch (const CommandError& e) {
+      EXPECT_STREQ(e.what(), "Snapshot JSON invalide : plus de 64 niveaux d'imbrication.");
+    }
+  }
+  Json status = CallText("etat_serveur_wifi");
+  EXPECT_EQ(status["actif"], false) << "a refused snapshot starts nothing";
+  EXPECT_EQ(status["revision"], 1) << "and changes nothing";
+  // Nesting within the limit is the owner's business.
+  EXPECT_EQ(Call("maj_snapshot_wifi", Json{{"snapshotJson", R"({"structure":{"logo":)" + at_limit + "}}"}}),
+            Json(R"({"ok":true,"revision":2})"));
+}
+
 TEST_F(WifiCommands, PullAndRevoke) {
   Json snapshot = Json::parse(R"({"identifiant_paquet":"com.veldra.ondivo","comptes":[
       {"id":"u1","identifiant":"awa","role":"gestionnaire","actif":true,"pin_hash_hex":"p"}]})");
@@ -101,8 +134,8 @@ TEST_F(WifiCommands, PullAndRevoke) {
   EXPECT_TRUE(Call("revoquer_session_wifi", Json{{"token", token}}).is_null());
   EXPECT_TRUE(CallText("etat_serveur_wifi")["sessions"].empty());
   EXPECT_TRUE(CallText("tirer_mutations_wifi")["sessions"].empty());
-  // Revocation reaches the state file at once.
-  Json saved = Json::parse(std::ifstream(t.dir.path / "VELDRA" / "com.veldra.ondivo" / "wifi_state.json"));
+  // Revocation reaches the sessions file at once.
+  Json saved = Json::parse(std::ifstream(t.dir.path / "VELDRA" / "com.veldra.ondivo" / "wifi_sessions.json"));
   EXPECT_EQ(saved["sessions"][0]["revoquee"], true);
 }
 

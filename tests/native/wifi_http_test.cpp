@@ -114,7 +114,8 @@ TEST(WifiHttp, ResponseBytes) {
   };
   const Case reasons[] = {{200, "OK"},           {204, "No Content"},         {400, "Bad Request"},
                           {401, "Unauthorized"}, {403, "Forbidden"},          {404, "Not Found"},
-                          {405, "Method Not Allowed"}, {409, "Conflict"},    {500, "Internal Server Error"},
+                          {405, "Method Not Allowed"}, {409, "Conflict"},    {413, "Payload Too Large"},
+                          {429, "Too Many Requests"},  {500, "Internal Server Error"},
                           {302, "Internal Server Error"}};
   for (const auto& c : reasons) EXPECT_EQ(ReasonPhrase(c.code), c.reason) << c.code;
 }

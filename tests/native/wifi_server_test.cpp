@@ -281,6 +281,59 @@ TEST(WifiServerLimits, OldestWaitingConnectionMakesRoom) {
   EXPECT_FALSE(ReadReply(idle.front()).answered);
 }
 
+// Peers that send a whole head and then trickle their body are no more able
+// to lock others out than peers that trickle their head.
+TEST(WifiServerLimits, OldestConnectionWithoutARequestMakesRoomWhateverItIsSending) {
+  TestRuntime t([](WifiConfig& c) {
+    c.max_connections = 8;
+    c.io_timeout_ms = 60000;
+    c.head_deadline_ms = 60000;
+  });
+  std::uint16_t port = t.Start(Json::object());
+  std::vector<platform::Socket> slow;
+  for (int i = 0; i < 20; ++i) {
+    slow.push_back(Connect(port));
+    SendAll(slow.back(), "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 1000\r\n\r\n{\"code\":");
+  }
+  // Time for the server to read their heads (ordering only, not measured).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(port, "/api/wifi/info").status, 200) << i;
+  SetReceiveTimeout(slow.front().fd(), 5000);
+  EXPECT_FALSE(ReadReply(slow.front()).answered) << "the oldest was dropped to make room";
+}
+
+// Bodies being read share one budget: one that does not fit is refused with
+// 413 at once, and the room comes back when a body is done with.
+TEST(WifiServerLimits, BodiesBeyondTheSharedBudgetAreRefused) {
+  TestRuntime t([](WifiConfig& c) {
+    c.body_budget_bytes = 1'000'000;
+    c.io_timeout_ms = 60000;
+    c.head_deadline_ms = 60000;
+  });
+  std::uint16_t port = t.Start(Json::object());
+  auto head = [](std::size_t length) {
+    return "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+  };
+  platform::Socket first = Connect(port);
+  SendAll(first, head(600'000) + "{\"code\":");
+  // Time for the server to read the first head (ordering only, not measured).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  HttpReply refused = RawExchange(port, head(600'000) + "{}");
+  EXPECT_EQ(refused.status, 413);
+  EXPECT_EQ(refused.head.substr(0, refused.head.find("\r\n")), "HTTP/1.1 413 Payload Too Large");
+  EXPECT_EQ(refused.JsonBody(),
+            (Json{{"ok", false},
+                  {"erreur", "L'appareil maître reçoit trop de données à la fois. Réessayez dans un instant."}}));
+  // Small bodies still fit beside it.
+  EXPECT_EQ(Post(port, "/api/wifi/rejoindre", Json{{"code", "000000"}}).status, 404);
+  // Once the first body is over (its peer stops), the room is there again.
+  ShutdownWrite(first);
+  EXPECT_EQ(ReadReply(first).status, 404);
+  std::string body = Json{{"code", "000000"}}.dump();
+  body.resize(600'000, ' ');
+  EXPECT_EQ(RawExchange(port, head(body.size()) + body).status, 404);
+}
+
 TEST(WifiServerLimits, ManyClientsAtOnceAllGetAnswers) {
   TestRuntime t;
   std::uint16_t port = t.Start(Json::object());

@@ -68,6 +68,29 @@ TEST(WifiSessions, ValidationBoundaries) {
   }
 }
 
+// The token index is a hint: sessions dropped, replaced or restored behind
+// its back never make it name the wrong session or miss a stored one.
+TEST(WifiSessions, FindsTheHolderOfATokenWhateverMovedSinceTheLastLookup) {
+  WifiState st;
+  st.sessions = Json::array({Session("a", "u1", 0, 1), Session("b", "u1", 0, 1), Session("c", "u2", 0, 1),
+                             Session("b", "u2", 0, 1)});
+  EXPECT_EQ(FindSession(st, "b"), 1u) << "the first holder";
+  EXPECT_EQ(FindSession(st, "c"), 2u);
+  st.sessions.erase(st.sessions.begin());  // everything moves up one place
+  EXPECT_EQ(FindSession(st, "c"), 1u);
+  EXPECT_EQ(FindSession(st, "b"), 0u);
+  st.sessions = Json::array({Session("z", "u1", 0, 1), Session("c", "u1", 0, 1)});  // same size, other tokens
+  EXPECT_EQ(FindSession(st, "b"), std::nullopt);
+  EXPECT_EQ(FindSession(st, "z"), 0u);
+  st.sessions.push_back(Session("new", "u1", 0, 1));
+  EXPECT_EQ(FindSession(st, "new"), 2u);
+  st.sessions[2]["token"] = 7;  // not a text
+  EXPECT_EQ(FindSession(st, "new"), std::nullopt);
+  EXPECT_EQ(FindSession(st, ""), std::nullopt);
+  st.sessions.clear();
+  EXPECT_EQ(FindSession(st, "z"), std::nullopt);
+}
+
 TEST(WifiSessions, ActiveFilter) {
   const std::int64_t now = kT0;
   WifiState st;
@@ -99,11 +122,11 @@ TEST(WifiSessions, NewSessionAndRevocation) {
 
 TEST(WifiSnapshot, ReplacesOnlyWhatItCarries) {
   WifiState st;
-  st.tables = {{"ventes", Json::array({{{"id", "a"}}})}};
+  st.tables = Tables::FromJson({{"ventes", Json::array({{{"id", "a"}}})}});
   ApplySnapshot(st, Json{{"app_nom", 5}, {"structure", "x"}, {"comptes", {{"not", "array"}}}, {"tables", Json::array()}});
   EXPECT_EQ(st.app_nom, "VELDRA");
   EXPECT_TRUE(st.structure.is_null());
-  EXPECT_EQ(st.tables["ventes"][0]["id"], "a");
+  EXPECT_EQ(st.tables.ToJson()["ventes"][0]["id"], "a");
   EXPECT_EQ(st.revision, 2u) << "the revision moves whatever changed";
 
   ApplySnapshot(st, Json{{"app_nom", "VELDRA Ondivo"}, {"identifiant_paquet", "com.veldra.ondivo"},
@@ -112,7 +135,7 @@ TEST(WifiSnapshot, ReplacesOnlyWhatItCarries) {
   EXPECT_EQ(st.identifiant_paquet, "com.veldra.ondivo");
   EXPECT_EQ(st.structure["nomOrganisme"], "F");
   EXPECT_EQ(st.tombstones.size(), 1u);
-  EXPECT_EQ(st.tables["ventes"][0]["id"], "a") << "no tables member: tables untouched";
+  EXPECT_EQ(st.tables.ToJson()["ventes"][0]["id"], "a") << "no tables member: tables untouched";
   EXPECT_EQ(st.revision, 3u);
 }
 
@@ -141,17 +164,22 @@ TEST(WifiSnapshot, AccountChangesRevokeSessions) {
 
 TEST(WifiSnapshot, QueuedWritesReplayInOrder) {
   WifiState st;
-  st.mutations = Json::parse(R"([
+  for (const auto& m : Json::parse(R"([
     {"type":"upsert","table":"ventes","record":{"id":"a","v":2}},
     {"type":"upsert","table":"etangs","record":{"id":"e","v":1}},
     {"type":"delete","table":"ventes","id":"b"},
     {"type":"upsert","table":"ventes","record":{"id":"a","v":3}},
-    {"type":"upsert","table":"odd","record":{"id":"o"}}
-  ])");
+    {"type":"upsert","table":"odd","record":{"id":"o"}},
+    {"type":"delete","table":"absente","id":"z"}
+  ])")) {
+    st.mutations.push_back(*MutationFromJson(m));
+  }
   ApplySnapshot(st, Json::parse(R"({"tables":{"ventes":[{"id":"a","v":1},{"id":"b"},{"id":"b"},{"id":"c"}],
                                                "odd":"not an array"}})"));
-  EXPECT_EQ(st.tables.dump(),
-            Json::parse(R"({"ventes":[{"id":"a","v":3},{"id":"c"}],"odd":[{"id":"o"}],"etangs":[{"id":"e","v":1}]})").dump());
+  EXPECT_EQ(st.tables.Text(),
+            Json::parse(R"({"ventes":[{"id":"a","v":3},{"id":"c"}],"odd":[{"id":"o"}],"etangs":[{"id":"e","v":1}],)"
+                        R"("absente":[]})")
+                .dump());
 }
 
 // Table names come from collaborators: one holding a NUL character is its
@@ -161,10 +189,11 @@ TEST(WifiSnapshot, TableNamesAreMatchedWhole) {
   const std::string odd("ventes\0x", 8);
   Json upsert = {{"type", "upsert"}, {"table", odd}, {"record", {{"id", "a"}, {"v", 9}}}};
   Json remove = {{"type", "delete"}, {"table", odd}, {"id", "b"}};
-  st.mutations = Json::array({upsert, remove});
+  st.mutations = {*MutationFromJson(upsert), *MutationFromJson(remove)};
   ApplySnapshot(st, Json::parse(R"({"tables":{"ventes":[{"id":"a","v":1},{"id":"b"}]}})"));
-  EXPECT_EQ(st.tables["ventes"], Json::parse(R"([{"id":"a","v":1},{"id":"b"}])"));
-  EXPECT_EQ(st.tables[odd], Json::parse(R"([{"id":"a","v":9}])"));
+  Json tables = st.tables.ToJson();
+  EXPECT_EQ(tables["ventes"], Json::parse(R"([{"id":"a","v":1},{"id":"b"}])"));
+  EXPECT_EQ(tables[odd], Json::parse(R"([{"id":"a","v":9}])"));
 }
 
 class WifiStateFileTest : public ::testing::Test {
@@ -172,6 +201,7 @@ class WifiStateFileTest : public ::testing::Test {
   TempDir dir;
   std::optional<std::filesystem::path> root{dir.path};
   std::filesystem::path file = dir.path / "VELDRA" / "com.veldra.ondivo" / "wifi_state.json";
+  std::filesystem::path sessions_file = dir.path / "VELDRA" / "com.veldra.ondivo" / "wifi_sessions.json";
 
   WifiState Fresh() {
     WifiState st;
@@ -189,12 +219,13 @@ TEST_F(WifiStateFileTest, SaveThenRestoreKeepsOnlyValidSessions) {
   st.revision = 40;
   ASSERT_TRUE(SaveStateFile(st, root));
 
-  veldra::testing::ExpectOwnerOnly(file);  // it holds live tokens
+  for (const auto& f : {file, sessions_file}) veldra::testing::ExpectOwnerOnly(f);  // live tokens or hashes
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(file.parent_path())) ++entries;
-  EXPECT_EQ(entries, 1u) << "temporary file left behind";
+  EXPECT_EQ(entries, 2u) << "temporary file left behind";
+  Json saved_sessions = Json::parse(std::ifstream(sessions_file));
+  EXPECT_EQ(saved_sessions["sessions"].size(), 4u) << "revoked and expired ones are kept until the next start";
   Json saved = Json::parse(std::ifstream(file));
-  EXPECT_EQ(saved["sessions"].size(), 4u) << "revoked and expired ones are kept until the next start";
   EXPECT_EQ(saved["applied_op_uuids"], (Json{"op-1", "op-2"}));
 
   WifiState back = Fresh();
@@ -233,6 +264,7 @@ TEST_F(WifiStateFileTest, UnusableFilesChangeNothing) {
   for (const auto& text : contents) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
+    std::filesystem::remove(sessions_file);
     WifiState st = Fresh();
     st.sessions = Json::array({Session("keep", "u1", kT0, kT0 + 1)});
     st.applied_op_uuids = {"mine"};
@@ -268,11 +300,11 @@ TEST_F(WifiStateFileTest, FolderFollowsThePackageIdentifier) {
 // data folder's parent is a regular file, which stops even root.
 TEST(WifiStateFileFailure, IsReportedAndTheNextChangeSavesAgain) {
   TempDir dir;
-  const std::filesystem::path blocker = dir.path / "bloque";
-  std::ofstream(blocker) << "a file where a folder should be";
+  const std::filesystem::path root = dir.path / "donnees";
+  const std::filesystem::path aside = dir.path / "de-cote";
   auto reports = std::make_shared<std::vector<std::string>>();
   TestRuntime t([&](WifiConfig& c) {
-    c.data_root = blocker / "donnees";
+    c.data_root = root;
     c.report_error = [reports](const std::string& line) { reports->push_back(line); };
   });
   std::uint16_t port = t.Start(Json::parse(R"({"identifiant_paquet":"com.veldra.ondivo","comptes":[
@@ -280,19 +312,29 @@ TEST(WifiStateFileFailure, IsReportedAndTheNextChangeSavesAgain) {
   auto login = [&] {
     return Post(port, "/api/wifi/login", Json{{"identifiant", "awa"}, {"pin_hash_hex", "p"}}).JsonBody()["token"];
   };
+  auto reported = [&] {
+    std::lock_guard<std::mutex> hold(t.rt->lock);  // reports are made under it
+    return *reports;
+  };
   const std::string first = login();
-  ASSERT_EQ(first.size(), 64u) << "the server carries on with its memory state";
-  ASSERT_EQ(reports->size(), 1u);
-  const std::string& line = reports->front();
-  EXPECT_EQ(line.rfind("Sauvegarde de l'état Wi-Fi impossible (" + (blocker / "donnees").string(), 0), 0u) << line;
+  ASSERT_EQ(first.size(), 64u);
+  // A regular file where the data folder should be.
+  std::filesystem::rename(root, aside);
+  std::ofstream(root) << "not a folder";
+  ASSERT_EQ(Post(port, "/api/wifi/logout", std::string(), first).status, 200) << "the server carries on";
+  ASSERT_EQ(reported().size(), 1u);
+  const std::string line = reported().front();
+  EXPECT_EQ(line.rfind("Sauvegarde de l'état Wi-Fi impossible (" + root.string(), 0), 0u) << line;
   EXPECT_NE(line.find("nouvel essai au prochain changement"), std::string::npos) << line;
 
-  std::filesystem::remove(blocker);
+  std::filesystem::remove(root);
+  std::filesystem::rename(aside, root);
   const std::string second = login();
-  EXPECT_EQ(reports->size(), 1u);
-  Json saved = Json::parse(std::ifstream(blocker / "donnees" / "VELDRA" / "com.veldra.ondivo" / "wifi_state.json"));
-  ASSERT_EQ(saved["sessions"].size(), 2u) << "the session whose save failed is saved with the next change";
+  EXPECT_EQ(reported().size(), 1u);
+  Json saved = Json::parse(std::ifstream(root / "VELDRA" / "com.veldra.ondivo" / "wifi_sessions.json"));
+  ASSERT_EQ(saved["sessions"].size(), 2u);
   EXPECT_EQ(saved["sessions"][0]["token"], first);
+  EXPECT_EQ(saved["sessions"][0]["revoquee"], true) << "the revocation whose save failed is saved with the next change";
   EXPECT_EQ(saved["sessions"][1]["token"], second);
 }
 

@@ -158,8 +158,8 @@ test('sharing on, collaborator invited, a Wi-Fi write reaches the owner, revocat
   await ligne.getByRole('button', { name: 'Révoquer' }).click();
   await expect(page.getByTestId('message-equipe')).toHaveText('Accès de awa.k révoqué immédiatement.');
   await expect(ligne).toContainText('Révoqué');
-  const salt = await fetch(`${api}/salt?identifiant=awa.k`);
-  expect(salt.status).toBe(403);
+  // the revocation reaches the server with the next exchange
+  await expect.poll(async () => (await fetch(`${api}/salt?identifiant=awa.k`)).status, { timeout: 5_000 }).toBe(403);
   await ligne.getByRole('button', { name: 'Réactiver' }).click();
   await expect(page.getByTestId('message-equipe')).toHaveText('Compte awa.k réactivé.');
   await expect(ligne).toContainText('Actif');

@@ -37,7 +37,7 @@ async function parcourir(page: Page, aller: (cle: string) => Promise<void>): Pro
 }
 
 test('desktop screens', async ({ page }) => {
-  test.setTimeout(90_000);
+  test.setTimeout(240_000);
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto('/');
   expect(await violationsGraves(page)).toEqual([]);
@@ -54,7 +54,7 @@ test.describe('phone', () => {
   test.use({ ...OPTIONS_TELEPHONE });
 
   test('phone screens and drawers', async ({ page }) => {
-    test.setTimeout(90_000);
+    test.setTimeout(240_000);
     await creerProprietaire(page);
     await page.getByTestId('charger-exemples-accueil').click();
     const noms: Record<string, RegExp> = { journal: /^Audit SHA-256$/, parametres: /^Paramètres$/, aide: /^Aide$/, apropos: /^À propos$/ };

@@ -7,7 +7,7 @@ test('desktop: the sliders apply at once, are remembered, and reset', async ({ p
   await creerProprietaire(page);
   await page.getByTestId('bouton-parametres').click();
   const ecran = page.getByTestId('ecran-parametres');
-  await expect(ecran.getByRole('heading', { level: 2 })).toHaveText('Affichage des formulaires, sauvegardes chiffrées et exemples');
+  await expect(ecran.getByRole('heading', { level: 2, name: 'Affichage des formulaires, sauvegardes chiffrées et exemples' })).toBeVisible();
   const hauteur = page.getByTestId('slider-hauteur-champs');
   const ecart = page.getByTestId('slider-espacement-libelle');
   const apercu = page.getByTestId('apercu-reglages-form');
@@ -47,7 +47,7 @@ test.describe('phone', () => {
     await page.getByTestId('btn-nav-plus').tap();
     await page.getByTestId('drawer-plus').getByRole('button', { name: 'Paramètres' }).tap();
     await expect(page.getByTestId('barre-contextuelle-ecran')).toContainText('Paramètres');
-    await expect(page.getByRole('navigation', { name: 'Sections des paramètres' }).getByRole('link')).toHaveText(['Affichage']);
+    await expect(page.getByRole('navigation', { name: 'Sections des paramètres' }).getByRole('link')).toHaveText(['Identité', 'Visuels A4', 'Orientation', 'Affichage']);
     await expect(page.getByText('Hauteur (40 dp)')).toBeVisible();
     await expect(page.getByText('Écart libellé (2 dp)')).toBeVisible();
     await expect(page.getByTestId('apercu-reglages-form').getByRole('textbox')).toHaveValue('Saisie 40 dp / 2 dp — compacte et confortable');

@@ -12,8 +12,7 @@ test('help opens on the first steps, shows a module tab and opens the module', a
   await expect(onglets).toHaveText(['Prise en main', 'Ventes & Récoltes', 'Étangs & Bassins', 'Aliments & Intrants', 'Mareyeuses & Écloseries', 'Caisse & Résultat']);
   await expect(onglets.first()).toHaveAttribute('aria-pressed', 'true');
   await expect(aide.getByRole('heading', { level: 3 })).toHaveText(['1. Travail 100 % hors ligne et données locales', '2. Sauvegardes chiffrées et sécurité']);
-  // No training screen yet: no button that would lead nowhere.
-  await expect(aide.getByRole('button', { name: 'Ouvrir la Formation' })).toHaveCount(0);
+  await expect(aide.getByRole('button', { name: 'Ouvrir la Formation' })).toBeVisible();
 
   await onglets.nth(1).click();
   await expect(aide.getByRole('heading', { level: 3 })).toHaveText('Module : Ventes poissons frais, fumés, pêches de récolte et règlements');

@@ -35,6 +35,11 @@ test('assistant refusals come in order and the draft survives a reload without t
   await page.getByTestId('champ-identifiant').fill('Admin');
   await page.getByTestId('bouton-creer-proprietaire').click();
   await expect(erreur).toHaveText('Le code PIN doit comporter exactement 6 chiffres.');
+  // the message stays with its step
+  await page.getByRole('button', { name: 'Configurer ma structure' }).click();
+  await expect(page.getByLabel('Nom de votre structure')).toBeVisible();
+  await expect(erreur).toHaveCount(0);
+  await page.getByRole('button', { name: 'Précédent' }).click();
 
   await page.getByTestId('champ-pin').fill('');
   await page.getByTestId('champ-pin').pressSequentially('1a2b3c4d5e6f7');
@@ -53,7 +58,10 @@ test('assistant refusals come in order and the draft survives a reload without t
   await expect(page.getByLabel('Nom complet du signataire')).toHaveValue('Awa Ndong');
   await expect(page.getByLabel('Ville de signature')).toHaveValue('Brazzaville');
   await expect(page.getByLabel('Fonction du signataire')).toHaveValue('Le Directeur');
-  await page.getByRole('button', { name: 'Précédent' }).click();
+  // the PIN was not kept: creating from step 2 brings its message back beside the PIN box
+  await page.getByTestId('bouton-creer-proprietaire').click();
+  await expect(page.getByTestId('champ-pin')).toBeVisible();
+  await expect(erreur).toHaveText('Le code PIN doit comporter exactement 6 chiffres.');
   await expect(page.getByTestId('champ-identifiant')).toHaveValue('Admin');
   await expect(page.getByTestId('champ-pin')).toHaveValue('');
   await expect(page.getByTestId('champ-pays')).toHaveValue('GA');

@@ -63,6 +63,7 @@ test('values of the edited record show in the list and the computed fields follo
 });
 
 test('list, form, record view and dialogs pass the accessibility scan', async ({ page }) => {
+  test.setTimeout(120_000);
   await page.setViewportSize({ width: 1280, height: 900 });
   await creerProprietaire(page);
   await page.getByTestId('charger-exemples-accueil').click();

@@ -1,7 +1,8 @@
 // The list: long lists drawn by window, search, sort and cell alignment.
+import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
 import { creerProprietaire } from './shell-outils';
-import { colonne, insererOperations, ouvrirModule } from './workspace-outils';
+import { colonne, ecrireDirect, enveloppe, insererOperations, ouvrirModule } from './workspace-outils';
 
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
@@ -87,4 +88,24 @@ test('alignment: a header cell alone, then the column; Réinitialiser clears the
   await ouvrirModule(page, 'module4');
   await expect(outil).toHaveText('Alignement');
   await expect(liste.getByRole('columnheader', { name: 'Statut' })).toHaveCSS('text-align', 'center');
+});
+
+// Another page of the same farm writes while this one shows a list or the home counts.
+const ecrireAilleurs = (page: Page, id: string) =>
+  ecrireDirect(page, 'clients_partenaires', [
+    { ...enveloppe(id, '2026-12-01T08:00:00.000Z'), nom_complet: `Mama ${id}`, telephone: '+242 06 000 00 00', zone_marche: 'Ouenzé' },
+  ]);
+
+test('a write landing while a list or the home screen is open shows without reopening it', async ({ page }) => {
+  await ouvrirModule(page, 'module4');
+  await expect(page.getByText('0 élément', { exact: true })).toBeVisible();
+  await ecrireAilleurs(page, 'a1');
+  await expect(page.getByText('1 élément', { exact: true })).toBeVisible();
+  await expect(page.getByTestId('liste-module4')).toContainText('Mama a1');
+
+  await page.getByTestId('nav-accueil').click();
+  const total = page.getByTestId('kpi-total-fiches');
+  await expect(total).toHaveText('1');
+  await ecrireAilleurs(page, 'a2');
+  await expect(total).toHaveText('2');
 });

@@ -34,45 +34,54 @@ export async function colonne(page: Page, moduleId: string, index: number): Prom
 }
 
 /** Puts `n` cash-book records straight into the device's database. */
+/**
+ * Puts records straight into a table of the device's database, then announces
+ * the change to the open application as another page of the device would.
+ */
+export async function ecrireDirect(page: Page, table: string, fiches: Record<string, unknown>[]): Promise<void> {
+  await page.evaluate(
+    async ({ table, fiches }) => {
+      const db = await new Promise<IDBDatabase>((ok, ko) => {
+        const r = indexedDB.open('veldra_com_veldra_ondivo');
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => ko(r.error);
+      });
+      await new Promise<void>((ok, ko) => {
+        const tx = db.transaction(table, 'readwrite');
+        for (const f of fiches) tx.objectStore(table).put(f);
+        tx.oncomplete = () => ok();
+        tx.onerror = () => ko(tx.error);
+      });
+      db.close();
+      const canal = new BroadcastChannel('veldra-tables-modifiees');
+      canal.postMessage({ tables: [table] });
+      canal.close();
+    },
+    { table, fiches },
+  );
+}
+
+/** The technical envelope of a record first written at `quand`. */
+export function enveloppe(id: string, quand: string): Record<string, unknown> {
+  return { id, op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: quand, modifie_le: quand, est_exemple: false, est_formation: false };
+}
+
 export async function insererOperations(page: Page, n: number): Promise<void> {
-  await page.evaluate(async (total) => {
-    const db = await new Promise<IDBDatabase>((ok, ko) => {
-      const r = indexedDB.open('veldra_com_veldra_ondivo');
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => ko(r.error);
-    });
-    await new Promise<void>((ok, ko) => {
-      const tx = db.transaction('caisse_piscicole', 'readwrite');
-      const store = tx.objectStore('caisse_piscicole');
-      const t = Date.parse('2026-01-01T00:00:00.000Z');
-      for (let i = 1; i <= total; i++) {
-        const quand = new Date(t + i * 60_000).toISOString();
-        store.put({
-          id: `op-${String(i).padStart(5, '0')}`,
-          numero_piece: `CAI-OND-${String(i).padStart(4, '0')}`,
-          date_operation: '15/01/2026',
-          type_operation: 'Vente poissons (tilapia / silure)',
-          libelle_operation: `Opération ${i}`,
-          mode_paiement: 'Espèces',
-          montant_entree: i * 100,
-          montant_sortie: 0,
-          statut: 'Validé',
-          observations: '',
-          op_uuid: crypto.randomUUID(),
-          version_enregistrement: 1,
-          cree_le: quand,
-          modifie_le: quand,
-          est_exemple: false,
-          est_formation: false,
-        });
-      }
-      tx.oncomplete = () => ok();
-      tx.onerror = () => ko(tx.error);
-    });
-    db.close();
-    // As another page of the device would: announce the change to the open application.
-    const canal = new BroadcastChannel('veldra-tables-modifiees');
-    canal.postMessage({ tables: ['caisse_piscicole'] });
-    canal.close();
-  }, n);
+  const t = Date.parse('2026-01-01T00:00:00.000Z');
+  const fiches = Array.from({ length: n }, (_, k) => {
+    const i = k + 1;
+    return {
+      ...enveloppe(`op-${String(i).padStart(5, '0')}`, new Date(t + i * 60_000).toISOString()),
+      numero_piece: `CAI-OND-${String(i).padStart(4, '0')}`,
+      date_operation: '15/01/2026',
+      type_operation: 'Vente poissons (tilapia / silure)',
+      libelle_operation: `Opération ${i}`,
+      mode_paiement: 'Espèces',
+      montant_entree: i * 100,
+      montant_sortie: 0,
+      statut: 'Validé',
+      observations: '',
+    };
+  });
+  await ecrireDirect(page, 'caisse_piscicole', fiches);
 }

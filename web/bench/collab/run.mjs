@@ -2,10 +2,16 @@
 // The real host's Wi-Fi server (over --bridge-stdio) serves the built page to
 // Chromium on a non-loopback name (no Web Crypto), on an emulated slow phone
 // link (BENCH_KBITS kbit/s, BENCH_RTT ms) with the CPU slowed BENCH_CPU times.
-// Prints, each as median and runs: time to the join screen, "Se connecter" to
-// the home screen, the first access from "Enregistrer mes accès…" to the home
-// screen with the four PBKDF2 derivations in workers and on the page's thread,
-// and the replay of BENCH_QUEUE queued writes after the network returns.
+// Prints, each as median and runs: time to the join screen (as served, and
+// through a gzip-compressing proxy), "Se connecter" to the home screen, the
+// first access from "Enregistrer mes accès…" to the home screen with the four
+// PBKDF2 derivations in workers and on the page's thread (CPU slowed and not),
+// the bytes the join moves, and the replay of BENCH_QUEUE queued writes after
+// the network returns.
+//
+// Chromium's CPU slowdown applies to the page's main thread only, not to Web
+// Workers: with the CPU slowed, the workers' figure is a best case. The rows
+// at CPU ×1 compare both ways on equal terms.
 import { spawn } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -13,7 +19,8 @@ import { cpus, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../harness.mjs';
+import { proxyGzip } from './gzipProxy.mjs';
 
 const webDir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const HOTE = process.env.E2E_HOST_BIN ?? resolve(webDir, '..', 'build', 'veldra-ondivo');
@@ -22,6 +29,8 @@ const RTT = Number(process.env.BENCH_RTT ?? 150);
 const CPU = Number(process.env.BENCH_CPU ?? 4);
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 3);
 const QUEUE = Number(process.env.BENCH_QUEUE ?? 100);
+// BENCH_PARTS=join,first,replay picks the measures to run (all by default)
+const PARTS = new Set((process.env.BENCH_PARTS ?? 'join,first,replay').split(','));
 const LAN = 'ferme-lan.test';
 const PIN = '246810';
 const MDP = 'perso-2026';
@@ -63,7 +72,7 @@ function compte(identifiant, premier) {
   };
 }
 const premiers = [];
-for (let i = 0; i < 2 * ROUNDS; i++) premiers.push(compte(`premier${i}`, true));
+for (let i = 0; i < 4 * ROUNDS; i++) premiers.push(compte(`premier${i}`, true));
 const perso = compte('perso', false);
 const fin = Date.now() + 3_600_000;
 const invitations = premiers.map((c, i) => ({
@@ -87,23 +96,26 @@ const snapshot = {
 };
 const statut = JSON.parse(await appeler('demarrer_serveur_wifi', { port: 0, snapshotJson: JSON.stringify(snapshot) }));
 const base = `http://${LAN}:${statut.port}`;
+const proxy = await proxyGzip(statut.port);
+const baseGzip = `http://${LAN}:${proxy.port}`;
 
 // ---- the collaborator's phone ----
-const navigateur = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', `--host-resolver-rules=MAP ${LAN} 127.0.0.1`],
-});
+const navigateur = await launchChromium([`--host-resolver-rules=MAP ${LAN} 127.0.0.1`]);
 const LIEN = { offline: false, latency: RTT, downloadThroughput: (KBITS * 1000) / 8, uploadThroughput: (KBITS * 1000) / 8 };
 
-async function telephone({ sansWorker = false } = {}) {
+async function telephone({ sansWorker = false, cpu = CPU } = {}) {
   const contexte = await navigateur.newContext({ locale: 'fr-FR', viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   if (sansWorker) await contexte.addInitScript(() => delete globalThis.Worker);
   const page = await contexte.newPage();
   const cdp = await contexte.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', LIEN);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU });
-  return { contexte, page, cdp };
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  // bytes on the wire (after any compression) and once decoded
+  const octets = { transfert: 0, corps: 0 };
+  cdp.on('Network.loadingFinished', (e) => (octets.transfert += e.encodedDataLength));
+  cdp.on('Network.dataReceived', (e) => (octets.corps += e.dataLength));
+  return { contexte, page, cdp, octets };
 }
 
 const visible = (page, id, timeout = 120_000) => page.getByTestId(id).waitFor({ state: 'visible', timeout });
@@ -113,37 +125,58 @@ const ligne = (titre, l, unite = 'ms') => console.log(`${titre.padEnd(58)} media
 try {
   console.log(`Chromium ${navigateur.version()} · ${cpus().length} CPU · link ${KBITS} kbit/s, ${RTT} ms · CPU ÷${CPU}`);
 
-  const joinMs = [];
-  const loginMs = [];
-  for (let i = 0; i < ROUNDS; i++) {
-    const { contexte, page } = await telephone();
-    const t0 = Date.now();
-    await page.goto(`${base}/rejoindre-equipe`);
-    await visible(page, 'ecran-rejoindre-equipe');
-    joinMs.push(Date.now() - t0);
-    await page.getByTestId('onglet-connexion-directe').click();
-    await page.getByTestId('wifi-login-identifiant').fill('perso');
-    await page.getByTestId('wifi-login-mdp').fill(MDP);
-    await page.getByTestId('wifi-login-pin').fill(PIN);
-    const t1 = Date.now();
-    await page.getByTestId('btn-connexion-collaborateur-wifi').click();
-    await visible(page, 'accueil');
-    loginMs.push(Date.now() - t1);
-    await contexte.close();
+  if (PARTS.has('join')) {
+    const joinMs = [];
+    const loginMs = [];
+    let octetsJoin = null;
+    for (let i = 0; i < ROUNDS; i++) {
+      const { contexte, page, octets } = await telephone();
+      const t0 = Date.now();
+      await page.goto(`${base}/rejoindre-equipe`);
+      await visible(page, 'ecran-rejoindre-equipe');
+      joinMs.push(Date.now() - t0);
+      octetsJoin ??= { ...octets };
+      await page.getByTestId('onglet-connexion-directe').click();
+      await page.getByTestId('wifi-login-identifiant').fill('perso');
+      await page.getByTestId('wifi-login-mdp').fill(MDP);
+      await page.getByTestId('wifi-login-pin').fill(PIN);
+      const t1 = Date.now();
+      await page.getByTestId('btn-connexion-collaborateur-wifi').click();
+      await visible(page, 'accueil');
+      loginMs.push(Date.now() - t1);
+      await contexte.close();
+    }
+    const gzipMs = [];
+    let octetsGzip = null;
+    for (let i = 0; i < ROUNDS; i++) {
+      const { contexte, page, octets } = await telephone();
+      const t0 = Date.now();
+      await page.goto(`${baseGzip}/rejoindre-equipe`);
+      await visible(page, 'ecran-rejoindre-equipe');
+      gzipMs.push(Date.now() - t0);
+      octetsGzip ??= { ...octets };
+      await contexte.close();
+    }
+    const ko = (o) => `${Math.round(o.transfert / 1024)} KiB on the wire, ${Math.round(o.corps / 1024)} KiB decoded`;
+    ligne('page load to the join screen (cold cache)', joinMs);
+    console.log(`  ${ko(octetsJoin)}`);
+    ligne('  same, text assets gzip-compressed (proxy)', gzipMs);
+    console.log(`  ${ko(octetsGzip)}`);
+    ligne('"Se connecter" to the home screen (PIN + password)', loginMs);
   }
-  ligne('page load to the join screen (cold cache)', joinMs);
-  ligne('"Se connecter" to the home screen (PIN + password)', loginMs);
 
   let n = 0;
-  for (const [titre, sansWorker] of [
-    ['first access, 4 derivations in parallel workers', false],
-    ['first access, 4 derivations on the page, one after another', true],
+  for (const [titre, sansWorker, cpu] of !PARTS.has('first') ? [] : [
+    [`first access, CPU ÷${CPU}, 4 derivations in parallel workers`, false, CPU],
+    [`first access, CPU ÷${CPU}, 4 derivations on the page, one after another`, true, CPU],
+    ['first access, CPU ÷1, 4 derivations in parallel workers', false, 1],
+    ['first access, CPU ÷1, 4 derivations on the page, one after another', true, 1],
   ]) {
     const mesures = [];
     const reactivite = [];
     for (let i = 0; i < ROUNDS; i++) {
       const code = invitations[n++].code;
-      const { contexte, page } = await telephone({ sansWorker });
+      const { contexte, page } = await telephone({ sansWorker, cpu });
       await page.goto(`${base}/rejoindre-equipe?invite=${code}`);
       await visible(page, 'ecran-rejoindre-equipe');
       await page.getByTestId('btn-verifier-invitation-wifi').click();
@@ -175,7 +208,7 @@ try {
     ligne('  longest frame gap meanwhile', reactivite);
   }
 
-  for (const [titre, lent] of [
+  for (const [titre, lent] of !PARTS.has('replay') ? [] : [
     [`replay of ${QUEUE} queued writes, plain link`, false],
     [`replay of ${QUEUE} queued writes, slow link and CPU`, true],
   ]) {
@@ -221,6 +254,7 @@ try {
   }
 } finally {
   await navigateur.close();
+  await proxy.fermer();
   hote.stdin.end();
   await new Promise((r) => hote.once('exit', r));
   rmSync(home, { recursive: true, force: true });

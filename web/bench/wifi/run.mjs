@@ -8,42 +8,22 @@
 //     with the unchanged snapshot skipped, and for comparison sent every time;
 //   - the time from a collaborator's write (plain HTTP to the running server) to the
 //     record in the owner's database, over BENCH_WRITES writes (20 by default).
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { pbkdf2Sync, randomBytes } from 'node:crypto';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { buildBench, launchChromium, serveDir, webDir } from '../harness.mjs';
 
-const benchDir = dirname(fileURLToPath(import.meta.url));
-const webDir = resolve(benchDir, '..', '..');
-const dist = join(tmpdir(), 'veldra-wifi-bench');
 const RECORDS = Number(process.env.BENCH_RECORDS ?? 5000);
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 10);
 const IDLE_S = Number(process.env.BENCH_IDLE_S ?? 30);
 const WRITES = Number(process.env.BENCH_WRITES ?? 20);
 const HOST = process.env.E2E_HOST_BIN ?? resolve(webDir, '..', 'build', 'veldra-ondivo');
 
-execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'bench/wifi/vite.config.ts'], { cwd: webDir, stdio: 'inherit' });
-
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-  const file = join(dist, path === '/' ? 'index.html' : path);
-  if (!file.startsWith(dist)) return void res.writeHead(403).end();
-  let body;
-  try {
-    body = await readFile(file);
-  } catch {
-    return void res.writeHead(404).end();
-  }
-  res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const dist = buildBench('wifi');
+const { server, url } = await serveDir(dist);
 
 // The host's command dispatcher, one JSON line per call.
 const home = await mkdtemp(join(tmpdir(), 'veldra-wifi-bench-'));
@@ -78,10 +58,7 @@ const stats = (xs) => {
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
   const context = await browser.newContext();
   const page = await context.newPage();

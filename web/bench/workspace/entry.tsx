@@ -9,8 +9,8 @@ import { byNewestChange, sortRecords } from '../../src/workspace/module/listRule
 import { structureParDefaut } from '../../src/documents/identity';
 import { permissionsFor } from '../../src/security/roles';
 import { ModuleScreen } from '../../src/workspace/module/ModuleScreen';
-import { ShellContext, type ShellContextValue } from '../../src/workspace/shellContext';
-import '../../src/workspace/theme.css';
+import { ShellContext, type ShellContextValue } from '../../src/ui/shellContext';
+import '../../src/ui/theme.css';
 
 const MODULE = moduleParId('module1')!;
 const CLIENTS = ['Maman Solange', 'Nganda La Rivière', 'Écloserie Djoumouna', 'Braiserie du Port', 'Mama Ngalula', 'Hôtel Olympic', 'Ferme de l’Alima', 'Marché Total'];
@@ -24,6 +24,7 @@ const shell: ShellContextValue = {
   modeCollaborateur: false,
   devise: 'FCFA',
   structure: structureParDefaut(),
+  changerStructure: () => {},
   modules: [MODULE],
   comptes: {},
   ouvrir: noop,
@@ -32,7 +33,6 @@ const shell: ShellContextValue = {
   intercepterRetour: () => noop,
   signalerFormulaireModifie: noop,
   signalerVue: noop,
-  changerStructure: noop,
   recompter: async () => {},
   entrainerFormulaire: noop,
   modeTelephone: false,

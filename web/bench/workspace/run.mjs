@@ -2,37 +2,13 @@
 // With BENCH_RECORDS sales in module 1 (10 000 by default) it prints the median
 // and spread of: opening the module until the list shows, one search keystroke,
 // one click on a column header, and opening a record.
-import { execFileSync } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { buildBench, launchChromium, serveDir } from '../harness.mjs';
 
-const benchDir = dirname(fileURLToPath(import.meta.url));
-const webDir = resolve(benchDir, '..', '..');
-const dist = join(tmpdir(), 'veldra-workspace-bench');
 const RECORDS = Number(process.env.BENCH_RECORDS ?? 10000);
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 15);
 
-execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'bench/workspace/vite.config.ts'], { cwd: webDir, stdio: 'inherit' });
-
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname));
-  const file = join(dist, path === '/' ? 'index.html' : path);
-  if (!file.startsWith(dist)) return void res.writeHead(403).end();
-  let body;
-  try {
-    body = await readFile(file);
-  } catch {
-    return void res.writeHead(404).end();
-  }
-  res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }).end(body);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const dist = buildBench('workspace');
+const { server, url } = await serveDir(dist);
 
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -40,10 +16,7 @@ const stats = (xs) => {
   return { median: +q(0.5).toFixed(1), min: +s[0].toFixed(1), p90: +q(0.9).toFixed(1), n: s.length };
 };
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();

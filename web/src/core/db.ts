@@ -1,10 +1,11 @@
 // The local database: its name, schema and the one shared connection.
 
 import { openDB, type IDBPDatabase, type IDBPTransaction } from 'idb';
+import { IDENTIFIANT_PAQUET } from '../platform/appIdentity';
 import { MODULES } from './catalogue';
 
 /** Package identifier the database name is derived from. */
-export const PACKAGE_ID = 'com.veldra.ondivo';
+export const PACKAGE_ID = IDENTIFIANT_PAQUET;
 /** "veldra_" + the package identifier with every non-alphanumeric character replaced by "_". */
 export const DB_NAME = 'veldra_' + PACKAGE_ID.replace(/[^A-Za-z0-9]/g, '_');
 /** Schema version (there is no migration). */

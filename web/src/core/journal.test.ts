@@ -1,7 +1,7 @@
 import { createHash } from 'node:crypto';
 import { freshDatabase } from './dbTestUtil';
-import { getDb, TABLES } from './db';
-import { append, HASH_INITIAL, latest, verify, type EntreeJournal } from './journal';
+import { getDb, inWriteTx, TABLES } from './db';
+import { append, appendManyInTx, HASH_INITIAL, latest, verify, type EntreeJournal } from './journal';
 import { upsert } from './records';
 
 // Independent digest over the stored fields, as an outside auditor would compute it.
@@ -67,6 +67,27 @@ describe('append', () => {
     expect(new Set(all.map((e) => e.horodatage)).size).toBe(12);
     all.forEach((e, i) => expect(e.hash_precedent).toBe(i === 0 ? HASH_INITIAL : all[i - 1].hash_courant));
     expect(await verify()).toMatchObject({ intact: true, total: 12 });
+  });
+
+  test("a batch in the caller's transaction chains on the stored journal, in order, and goes with the caller's rollback", async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-11-28T09:15:02.123Z'));
+    await appendMany(1);
+    const db = await getDb();
+    const lot = ['a', 'b', 'c'].map((id) => ({ utilisateur: 'awa', action: 'CREATION', cible: `ventes_piscicoles:${id}`, details: 'version=1' }));
+    const ecrites = await inWriteTx(db, [TABLES.journal], (tx) => appendManyInTx(tx, lot));
+    const all = await stored();
+    expect(all.slice(1)).toEqual(ecrites);
+    expect(all.map((e) => e.horodatage.slice(-5))).toEqual(['.123Z', '.124Z', '.125Z', '.126Z']);
+    all.forEach((e) => expect(e.hash_courant).toBe(sha256(e)));
+    expect(await verify()).toMatchObject({ intact: true, total: 4 });
+
+    const echec = inWriteTx(db, [TABLES.journal], async (tx) => {
+      await appendManyInTx(tx, lot);
+      throw new Error('disque plein');
+    });
+    await expect(echec).rejects.toThrow('disque plein');
+    expect(await stored()).toEqual(all);
   });
 
   test('a clock that goes backwards still yields increasing times', async () => {

@@ -57,36 +57,30 @@ export function hashEntree(e: Parameters<typeof texteHache>[0]): string {
   return sha256HexSync(texteHache(e));
 }
 
-/**
- * Appends an entry inside the caller's read-write transaction (which must span
- * the journal table), so it commits or rolls back with the caller's writes.
- * Rejects when the transaction fails; the caller's result record reports it.
- */
-export async function appendInTx(
-  tx: WriteTx,
-  utilisateur: string,
-  action: ActionJournal | string,
-  cible: string,
-  details: string,
-  maintenantMs: number = Date.now(),
-): Promise<EntreeJournal> {
-  const store = tx.objectStore(TABLES.journal);
-  const cursor = await store.index('horodatage').openCursor(null, 'prev');
-  const dernier = cursor?.value as EntreeJournal | undefined;
+/** What a caller asks to write; the chain fields are filled in here. */
+export interface DemandeEntree {
+  utilisateur: string;
+  action: ActionJournal | string;
+  cible: string;
+  details: string;
+}
+
+/** The entry that follows `precedente` (none: the first of the journal), stamped strictly later than it. */
+function entreeSuivante(precedente: EntreeJournal | undefined, d: DemandeEntree, maintenantMs: number): EntreeJournal {
   let ms = maintenantMs;
-  if (dernier) {
-    const t = Date.parse(dernier.horodatage);
+  if (precedente) {
+    const t = Date.parse(precedente.horodatage);
     if (Number.isFinite(t) && t >= ms) ms = t + 1;
   }
   const partiel = {
-    hash_precedent: dernier && typeof dernier.hash_courant === 'string' ? dernier.hash_courant : HASH_INITIAL,
+    hash_precedent: precedente && typeof precedente.hash_courant === 'string' ? precedente.hash_courant : HASH_INITIAL,
     horodatage: nowIso(ms),
-    utilisateur: String(utilisateur),
-    action: String(action),
-    cible: String(cible),
-    details: String(details),
+    utilisateur: String(d.utilisateur),
+    action: String(d.action),
+    cible: String(d.cible),
+    details: String(d.details),
   };
-  const entree: EntreeJournal = {
+  return {
     id: uuidV4(),
     horodatage: partiel.horodatage,
     utilisateur: partiel.utilisateur,
@@ -96,7 +90,34 @@ export async function appendInTx(
     hash_precedent: partiel.hash_precedent,
     hash_courant: hashEntree(partiel),
   };
-  await store.add(entree);
+}
+
+/**
+ * Appends entries, in order, inside the caller's read-write transaction (which
+ * must span the journal table), so they commit or roll back with the caller's
+ * writes. The last stored entry is read once and the additions are issued
+ * together: a batch of rows costs one round trip, not one per entry. Rejects
+ * when the transaction fails; the caller's result record reports it.
+ */
+export async function appendManyInTx(tx: WriteTx, demandes: readonly DemandeEntree[], maintenantMs?: number): Promise<EntreeJournal[]> {
+  const store = tx.objectStore(TABLES.journal);
+  const cursor = await store.index('horodatage').openCursor(null, 'prev');
+  let precedente = cursor?.value as EntreeJournal | undefined;
+  const entrees = demandes.map((d) => (precedente = entreeSuivante(precedente, d, maintenantMs ?? Date.now())));
+  await Promise.all(entrees.map((e) => store.add(e)));
+  return entrees;
+}
+
+/** Appends one entry inside the caller's read-write transaction (see appendManyInTx). */
+export async function appendInTx(
+  tx: WriteTx,
+  utilisateur: string,
+  action: ActionJournal | string,
+  cible: string,
+  details: string,
+  maintenantMs?: number,
+): Promise<EntreeJournal> {
+  const [entree] = await appendManyInTx(tx, [{ utilisateur, action, cible, details }], maintenantMs);
   return entree;
 }
 

@@ -2,7 +2,7 @@ import { freshDatabase } from './dbTestUtil';
 import { closeDb, DB_NAME, getDb } from './db';
 import { eraseExamples, generateExamples } from './examples';
 import { compterParModule, deleteGroup, lireTable, upsert } from './records';
-import { generationTable, memoriserTable, oublierTables, tableEnCache } from './tableCache';
+import { generationTable, memoriserTable, oublierTables, surTablesModifiees, tableEnCache } from './tableCache';
 import { applyTombstones } from './tombstones';
 
 const T = 'ventes_piscicoles';
@@ -116,5 +116,31 @@ describe('table cache', () => {
     canal.close();
     await vi.waitFor(async () => expect((await listed(T)).map((r) => (r as { id: string }).id)).toContain('ailleurs'));
   });
-});
 
+  // A screen open while a write lands is told once the write has committed, whatever wrote it.
+  test('listeners hear every committed write, and only committed ones', async () => {
+    await seed();
+    const entendu: string[][] = [];
+    const fin = surTablesModifiees((t) => entendu.push([...t]));
+    const raté = surTablesModifiees(() => {
+      throw new Error('écran cassé');
+    });
+    await upsert(T, { id: 'c' }, 'awa');
+    await upsert(T, { id: 'x', piege: () => 1 }, 'awa');
+    await deleteGroup(C, ['q'], 'awa');
+    await generateExamples('awa');
+    oublierTables(await getDb(), [T, C]);
+    const canal = new BroadcastChannel('veldra-tables-modifiees');
+    canal.postMessage({ tables: [C, 3] });
+    canal.close();
+    await vi.waitFor(() => expect(entendu.at(-1)).toEqual([C]));
+    fin();
+    raté();
+    await upsert(T, { id: 'apres' }, 'awa');
+    expect(entendu[0]).toEqual([T]);
+    expect(entendu[1]).toEqual([C]);
+    expect(entendu.flat()).toEqual(expect.arrayContaining(['ventes_piscicoles', 'caisse_piscicole', 'etangs_bassins']));
+    expect(entendu.at(-2)).toEqual([T, C]);
+    expect(entendu.length).toBe(2 + 5 + 2);
+  });
+});

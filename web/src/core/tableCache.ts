@@ -6,7 +6,9 @@
 // committed, so a failed write never shows here. Every report moves the
 // table's generation on; a read that began before a write does not store its
 // (possibly older) result. Other pages of the same origin are told through a
-// broadcast channel, and drop their copy of the tables named.
+// broadcast channel, and drop their copy of the tables named. Screens that
+// show a table listen, so that a write landing while they are open (here or
+// in another page) is shown without reopening them.
 //
 // Cached records are frozen: they are shared by every reader.
 
@@ -14,6 +16,7 @@ type Row = Record<string, unknown>;
 
 let courant: { db: object; tables: Map<string, Row[]> } | null = null;
 const generations = new Map<string, number>();
+const ecouteurs = new Set<(tables: readonly string[]) => void>();
 
 const CANAL = 'veldra-tables-modifiees';
 const canal: BroadcastChannel | null = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CANAL) : null;
@@ -28,6 +31,25 @@ if (canal) {
       avancer(t);
       courant?.tables.delete(t);
     }
+    prevenir(tables.filter((t): t is string => typeof t === 'string'));
+  };
+}
+
+function prevenir(tables: readonly string[]): void {
+  for (const f of [...ecouteurs]) {
+    try {
+      f(tables);
+    } catch {
+      // one screen's failure must not keep the others stale
+    }
+  }
+}
+
+/** Calls `f` with the tables named after every committed write, local or from another page. Returns the unsubscriber. */
+export function surTablesModifiees(f: (tables: readonly string[]) => void): () => void {
+  ecouteurs.add(f);
+  return () => {
+    ecouteurs.delete(f);
   };
 }
 
@@ -85,15 +107,17 @@ export function fichesEcrites(db: object, table: string, fiches: readonly Row[])
   avancer(table);
   annoncer([table]);
   const lignes = copiesDe(db)?.get(table);
-  if (!lignes) return;
-  for (const f of fiches) {
-    if (typeof f.id !== 'string') {
-      copiesDe(db)!.delete(table);
-      return;
+  if (lignes) {
+    for (const f of fiches) {
+      if (typeof f.id !== 'string') {
+        copiesDe(db)!.delete(table);
+        break;
+      }
+      const { at, present } = indexDe(lignes, f.id);
+      lignes.splice(at, present ? 1 : 0, Object.freeze(structuredClone(f)));
     }
-    const { at, present } = indexDe(lignes, f.id);
-    lignes.splice(at, present ? 1 : 0, Object.freeze(structuredClone(f)));
   }
+  prevenir([table]);
 }
 
 /** After a committed deletion: the ids leave the cached table. */
@@ -101,12 +125,12 @@ export function fichesSupprimees(db: object, table: string, ids: readonly unknow
   avancer(table);
   annoncer([table]);
   const lignes = copiesDe(db)?.get(table);
-  if (!lignes) return;
-  for (const id of ids) {
+  for (const id of lignes ? ids : []) {
     if (typeof id !== 'string') continue;
-    const { at, present } = indexDe(lignes, id);
-    if (present) lignes.splice(at, 1);
+    const { at, present } = indexDe(lignes!, id);
+    if (present) lignes!.splice(at, 1);
   }
+  prevenir([table]);
 }
 
 /** After a committed write of any shape: the tables are read afresh next time. */
@@ -116,4 +140,5 @@ export function oublierTables(db: object, tables: readonly string[]): void {
     copiesDe(db)?.delete(t);
   }
   annoncer(tables);
+  prevenir(tables);
 }

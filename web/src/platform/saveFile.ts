@@ -1,6 +1,7 @@
 // The one way every export leaves the application: the desktop host's
 // documents folder, the mobile host's, or a browser download.
 
+import { NOM_APPLICATION } from './appIdentity';
 import { reduireNomAscii } from './asciiName';
 import { base64ToBytes } from './base64';
 import { desktopBridge, errorText, mobilePlugin } from './host';
@@ -12,7 +13,7 @@ export interface ResultatEnregistrement {
   message: string;
 }
 
-export const NOM_PRODUIT = 'VELDRA Ondivo';
+export const NOM_PRODUIT = NOM_APPLICATION;
 
 /** Delay before a download's object URL is released (the browser must have read it). */
 export const DELAI_LIBERATION_MS = 1500;

@@ -2,8 +2,8 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { PAYS, libellePays } from '../documents/countries';
 import { structureAssistant, type Structure } from '../documents/identity';
 import { prefs } from '../platform/prefs';
-import { NOM_APPLICATION } from '../training/application';
-import { Champ } from '../workspace/controls/Champ';
+import { NOM_APPLICATION } from '../platform/appIdentity';
+import { LabelledField } from '../ui/LabelledField';
 import { estPinValide, MESSAGE_IDENTIFIANT_OBLIGATOIRE, MESSAGE_PIN_SIX_CHIFFRES } from './accounts';
 import { ecrireBrouillon, effacerBrouillon, lireBrouillon, nettoyerPin, type SaisieAssistantEcran } from './brouillonAssistant';
 
@@ -31,16 +31,27 @@ export function AssistantScreen({ onTerminer }: Props) {
   const maj = <K extends keyof SaisieAssistantEcran>(k: K, v: SaisieAssistantEcran[K]) => setS((p) => ({ ...p, [k]: v }));
 
   const texte = (id: string, libelle: string, cle: ChampStructure, part: number) => (
-    <Champ id={id} libelle={libelle} part={part}>
+    <LabelledField id={id} libelle={libelle} part={part}>
       <input id={id} className="champ-saisie" value={s[cle]} onChange={(e) => maj(cle, e.target.value)} />
-    </Champ>
+    </LabelledField>
   );
+
+  // A message belongs to the step it was given on.
+  const allerEtape = (etape: 1 | 2) => {
+    setErreur('');
+    maj('etape', etape);
+  };
+  // The identifier and the PIN are on step 1: their message is shown there, beside them.
+  const erreurEtape1 = (message: string) => {
+    maj('etape', 1);
+    setErreur(message);
+  };
 
   const soumettre = async (e: FormEvent) => {
     e.preventDefault();
     if (enCours) return;
-    if (!s.identifiant.trim()) return setErreur(MESSAGE_IDENTIFIANT_OBLIGATOIRE);
-    if (!estPinValide(pin)) return setErreur(MESSAGE_PIN_SIX_CHIFFRES);
+    if (!s.identifiant.trim()) return erreurEtape1(MESSAGE_IDENTIFIANT_OBLIGATOIRE);
+    if (!estPinValide(pin)) return erreurEtape1(MESSAGE_PIN_SIX_CHIFFRES);
     setErreur('');
     setEnCours(true);
     const r = await onTerminer(s.identifiant, pin, structureAssistant(s));
@@ -61,7 +72,7 @@ export function AssistantScreen({ onTerminer }: Props) {
         </p>
         {s.etape === 1 ? (
           <div className="pile-champs">
-            <Champ id="as-identifiant" libelle="Identifiant du Propriétaire *">
+            <LabelledField id="as-identifiant" libelle="Identifiant du Propriétaire *">
               <input
                 id="as-identifiant"
                 className="champ-saisie"
@@ -70,8 +81,8 @@ export function AssistantScreen({ onTerminer }: Props) {
                 value={s.identifiant}
                 onChange={(e) => maj('identifiant', e.target.value)}
               />
-            </Champ>
-            <Champ id="as-pin" libelle="Code PIN personnel (6 chiffres) *">
+            </LabelledField>
+            <LabelledField id="as-pin" libelle="Code PIN personnel (6 chiffres) *">
               <input
                 id="as-pin"
                 className="champ-saisie"
@@ -82,8 +93,8 @@ export function AssistantScreen({ onTerminer }: Props) {
                 value={pin}
                 onChange={(e) => setPin(nettoyerPin(e.target.value))}
               />
-            </Champ>
-            <Champ id="as-pays" libelle="Pays et devise (CFA / RDC hors ligne) *">
+            </LabelledField>
+            <LabelledField id="as-pays" libelle="Pays et devise (CFA / RDC hors ligne) *">
               <select id="as-pays" className="champ-saisie" data-testid="champ-pays" value={s.paysCode} onChange={(e) => maj('paysCode', e.target.value)}>
                 {PAYS.map((p) => (
                   <option key={p.code} value={p.code}>
@@ -91,7 +102,7 @@ export function AssistantScreen({ onTerminer }: Props) {
                   </option>
                 ))}
               </select>
-            </Champ>
+            </LabelledField>
           </div>
         ) : (
           <div className="pile-champs">
@@ -112,11 +123,11 @@ export function AssistantScreen({ onTerminer }: Props) {
         )}
         <div className="dialogue-actions">
           {s.etape === 1 ? (
-            <button type="button" className="btn" onClick={() => maj('etape', 2)}>
+            <button type="button" className="btn" onClick={() => allerEtape(2)}>
               Configurer ma structure
             </button>
           ) : (
-            <button type="button" className="btn" onClick={() => maj('etape', 1)}>
+            <button type="button" className="btn" onClick={() => allerEtape(1)}>
               Précédent
             </button>
           )}

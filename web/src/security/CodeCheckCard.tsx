@@ -1,5 +1,5 @@
 import type { FormEvent } from 'react';
-import { Champ } from '../workspace/controls/Champ';
+import { LabelledField } from '../ui/LabelledField';
 
 interface Props {
   code: string;
@@ -19,7 +19,7 @@ export function CodeCheckCard({ code, changer, soumettre }: Props) {
         Vérifier un code d'invitation (15 minutes)
       </h2>
       <div className="equipe-verification">
-        <Champ id="eq-code" libelle="Code d'invitation">
+        <LabelledField id="eq-code" libelle="Code d'invitation">
           <input
             id="eq-code"
             className="champ-saisie"
@@ -30,7 +30,7 @@ export function CodeCheckCard({ code, changer, soumettre }: Props) {
             value={code}
             onChange={(e) => changer(e.target.value.replace(/\D/g, '').slice(0, 6))}
           />
-        </Champ>
+        </LabelledField>
         <button type="submit" className="btn btn-primaire" data-testid="btn-valider-code">
           Valider l'invitation
         </button>

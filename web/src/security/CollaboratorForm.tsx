@@ -1,5 +1,5 @@
 import type { FormEvent } from 'react';
-import { Champ } from '../workspace/controls/Champ';
+import { LabelledField } from '../ui/LabelledField';
 import { nettoyerPin } from './brouillonAssistant';
 import { COLLABORATOR_ROLES } from './roles';
 
@@ -39,10 +39,10 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
         Créer un collaborateur &amp; générer son invitation (15 min)
       </h2>
       <div className="equipe-grille">
-        <Champ id="eq-nom" libelle="Nom complet *">
+        <LabelledField id="eq-nom" libelle="Nom complet *">
           <input id="eq-nom" className="champ-saisie" data-testid="collab-nom" autoComplete="off" value={v.nomComplet} onChange={(e) => changer({ nomComplet: e.target.value })} />
-        </Champ>
-        <Champ id="eq-id" libelle="Identifiant *">
+        </LabelledField>
+        <LabelledField id="eq-id" libelle="Identifiant *">
           <input
             id="eq-id"
             className="champ-saisie"
@@ -53,8 +53,8 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             value={v.identifiant}
             onChange={(e) => changer({ identifiant: e.target.value })}
           />
-        </Champ>
-        <Champ id="eq-mdp" libelle="Mot de passe *">
+        </LabelledField>
+        <LabelledField id="eq-mdp" libelle="Mot de passe *">
           <input
             id="eq-mdp"
             className="champ-saisie"
@@ -65,8 +65,8 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             value={v.motDePasse}
             onChange={(e) => changer({ motDePasse: e.target.value })}
           />
-        </Champ>
-        <Champ id="eq-pin" libelle="PIN (6 chiffres) *">
+        </LabelledField>
+        <LabelledField id="eq-pin" libelle="PIN (6 chiffres) *">
           <input
             id="eq-pin"
             className="champ-saisie"
@@ -77,9 +77,9 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             value={v.pin}
             onChange={(e) => changer({ pin: nettoyerPin(e.target.value) })}
           />
-        </Champ>
+        </LabelledField>
         <div className="equipe-role">
-          <Champ id="eq-role" libelle="Rôle">
+          <LabelledField id="eq-role" libelle="Rôle">
             <select id="eq-role" className="champ-saisie" data-testid="collab-role" value={v.role} onChange={(e) => changer({ role: e.target.value })}>
               {COLLABORATOR_ROLES.map((r) => (
                 <option key={r} value={r}>
@@ -87,14 +87,14 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
                 </option>
               ))}
             </select>
-          </Champ>
+          </LabelledField>
         </div>
-        <Champ id="eq-tel" libelle="N° WhatsApp">
+        <LabelledField id="eq-tel" libelle="N° WhatsApp">
           <input id="eq-tel" className="champ-saisie" type="tel" autoComplete="off" value={v.telephoneWhatsapp} onChange={(e) => changer({ telephoneWhatsapp: e.target.value })} />
-        </Champ>
-        <Champ id="eq-wifi" libelle="Nom Wi-Fi">
+        </LabelledField>
+        <LabelledField id="eq-wifi" libelle="Nom Wi-Fi">
           <input id="eq-wifi" className="champ-saisie" autoComplete="off" value={v.nomWifi} onChange={(e) => changer({ nomWifi: e.target.value })} />
-        </Champ>
+        </LabelledField>
       </div>
       <div className="equipe-actions">
         <button type="submit" className="btn btn-primaire" data-testid="btn-creer-collab" disabled={occupe}>

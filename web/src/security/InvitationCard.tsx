@@ -1,6 +1,6 @@
 import type { Ref } from 'react';
 import { qrCodeDataUrl } from '../documents/qrCode';
-import { Icone } from '../workspace/cadre/Icone';
+import { Icon } from '../ui/Icon';
 import type { Invitation } from './invitations';
 
 interface Props {
@@ -33,15 +33,15 @@ export function InvitationCard({ ref, invitation, message, copierLien, copierMes
         <pre className="equipe-message">{message}</pre>
         <div className="equipe-actions">
           <button type="button" className="btn" onClick={copierLien}>
-            <Icone cle="copier" />
+            <Icon cle="copier" />
             Copier le lien
           </button>
           <button type="button" className="btn" onClick={copierMessage}>
-            <Icone cle="copier" />
+            <Icon cle="copier" />
             Copier l'invitation
           </button>
           <button type="button" className="btn btn-primaire" onClick={envoyerWhatsApp}>
-            <Icone cle="partage" />
+            <Icon cle="partage" />
             Envoyer sur WhatsApp
           </button>
         </div>

@@ -1,13 +1,14 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { NOM_APPLICATION } from '../training/application';
-import { ajusterTitre } from '../workspace/affichage/ajustementTitre';
-import { Icone } from '../workspace/cadre/Icone';
-import { IconeApplication, LogoMarque } from '../workspace/cadre/Marque';
-import { Champ } from '../workspace/controls/Champ';
+import { NOM_APPLICATION } from '../platform/appIdentity';
+import { fitTitle } from '../ui/fitTitle';
+import { Icon } from '../ui/Icon';
+import { AppIcon, BrandLogo } from '../ui/Brand';
+import { LabelledField } from '../ui/LabelledField';
 import type { Compte } from './accounts';
 import { choixComptes, statutPin, verifierConnexion } from './connexion';
 import { nettoyerPin } from './brouillonAssistant';
 import { RAISON_PAR_DEFAUT } from './lock';
+import './login.css';
 
 interface Props {
   comptes: readonly Compte[];
@@ -26,7 +27,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
   const champPin = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
-    const ajuster = () => titre.current && ajusterTitre(titre.current, 14, 20);
+    const ajuster = () => titre.current && fitTitle(titre.current, 14, 20);
     ajuster();
     window.addEventListener('resize', ajuster);
     return () => window.removeEventListener('resize', ajuster);
@@ -54,8 +55,8 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
     <main className="page-centree" data-testid="ecran-connexion">
       <form className="carte carte-connexion" onSubmit={soumettre} noValidate>
         <div className="connexion-tete">
-          <IconeApplication className="connexion-icone" />
-          <LogoMarque />
+          <AppIcon className="connexion-icone" />
+          <BrandLogo />
         </div>
         <div className="connexion-titres" style={{ marginTop: 12 }}>
           <h2 className="connexion-titre" ref={titre}>
@@ -66,7 +67,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
           </p>
         </div>
         <div className="pile-champs">
-          <Champ id="cx-compte" libelle="Compte *">
+          <LabelledField id="cx-compte" libelle="Compte *">
             {actifs.length > 1 ? (
               <select
                 id="cx-compte"
@@ -97,8 +98,8 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
                 }}
               />
             )}
-          </Champ>
-          <Champ id="cx-pin" libelle="Code PIN (6 chiffres) *">
+          </LabelledField>
+          <LabelledField id="cx-pin" libelle="Code PIN (6 chiffres) *">
             <input
               id="cx-pin"
               ref={champPin}
@@ -122,14 +123,14 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
             <p className="statut-pin" style={{ margin: 0 }}>
               {statutPin(pin.length, verification)}
             </p>
-          </Champ>
+          </LabelledField>
           {erreur && (
             <p className="message-erreur" role="alert" style={{ margin: 0 }}>
               {erreur}
             </p>
           )}
           <button type="submit" className="btn btn-primaire btn-pleine-largeur" data-testid="bouton-deverrouiller" disabled={verification}>
-            <Icone cle="cadenas" taille={16} />
+            <Icon cle="cadenas" taille={16} />
             {verification ? 'Vérification...' : "Déverrouiller l'application"}
           </button>
         </div>

@@ -22,9 +22,12 @@ export interface SaisiePremierAcces {
   motDePasseAttendu: boolean;
 }
 
+/** Length in characters (code points), as a person counts them. */
+const longueur = (v: string) => Array.from(v).length;
+
 /** The first failing rule's message, or null when the new secrets may be hashed and sent. */
 export function refusPremierAcces(s: SaisiePremierAcces): string | null {
-  if (s.nouveauMotDePasse.length < 6) return MESSAGE_MDP_COURT;
+  if (longueur(s.nouveauMotDePasse) < 6) return MESSAGE_MDP_COURT;
   if (s.confirmationMotDePasse !== s.nouveauMotDePasse) return MESSAGE_MDP_CONFIRMATION;
   if (s.motDePasseAttendu && s.nouveauMotDePasse === s.motDePasseInitial) return MESSAGE_MDP_IDENTIQUE;
   if (!estPinValide(s.nouveauPin)) return MESSAGE_PIN_FORMAT;

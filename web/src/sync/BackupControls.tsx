@@ -1,8 +1,8 @@
 // The settings card's backup buttons and their dialog (master device).
 
 import { useEffect, useState } from 'react';
-import { Icone } from '../workspace/cadre/Icone';
-import { useShell } from '../workspace/shellContext';
+import { Icon } from '../ui/Icon';
+import { useShell } from '../ui/shellContext';
 import { BackupDialog, type ModeSauvegarde } from './BackupDialog';
 import { exporterSauvegarde } from './backupExport';
 import { restaurerSauvegarde } from './backupRestore';
@@ -53,11 +53,11 @@ export function BackupControls({ signaler }: { signaler(message: string): void }
   return (
     <>
       <button type="button" className="btn btn-primaire btn-sync" data-testid="btn-exporter-sauvegarde" onClick={() => setOuvert({ mode: 'export' })}>
-        <Icone cle="exporter" taille={16} />
+        <Icon cle="exporter" taille={16} />
         Exporter sauvegarde AES-256-GCM
       </button>
       <button type="button" className="btn btn-sync" data-testid="btn-restaurer-sauvegarde" onClick={choix.ouvrir}>
-        <Icone cle="importer" taille={16} />
+        <Icon cle="importer" taille={16} />
         Restaurer sauvegarde
       </button>
       <input

@@ -1,7 +1,7 @@
 // The backup dialog: one passphrase, then export or restore.
 
 import { useState, type FormEvent } from 'react';
-import { Dialogue } from '../workspace/cadre/Dialogue';
+import { Dialog } from '../ui/Dialog';
 
 export type ModeSauvegarde = 'export' | 'import';
 
@@ -33,7 +33,7 @@ export function BackupDialog({ mode, confirmer, fermer }: Props) {
   };
 
   return (
-    <Dialogue
+    <Dialog
       titre={TEXTES[mode].titre}
       libelle="Sauvegarde chiffrée AES-256-GCM"
       classe="dialogue-sauvegarde"
@@ -80,6 +80,6 @@ export function BackupDialog({ mode, confirmer, fermer }: Props) {
           </p>
         )}
       </form>
-    </Dialogue>
+    </Dialog>
   );
 }

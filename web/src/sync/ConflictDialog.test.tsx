@@ -2,7 +2,7 @@ import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { structureParDefaut } from '../documents/identity';
 import { permissionsFor } from '../security/roles';
-import { ShellContext, type ShellContextValue } from '../workspace/shellContext';
+import { ShellContext, type ShellContextValue } from '../ui/shellContext';
 import { ConflictDialog, type Resolveur } from './ConflictDialog';
 import { ajouterConflits, conflitsEnAttente, viderConflits, type ConflitEnAttente } from './pendingConflicts';
 

@@ -2,9 +2,9 @@
 // first one, field by field, and the choice of the version to keep.
 
 import { useState, useSyncExternalStore } from 'react';
-import { Dialogue } from '../workspace/cadre/Dialogue';
-import { Icone } from '../workspace/cadre/Icone';
-import { useShell } from '../workspace/shellContext';
+import { Dialog } from '../ui/Dialog';
+import { Icon } from '../ui/Icon';
+import { useShell } from '../ui/shellContext';
 import { vueConflit } from './conflictRows';
 import { abonnerConflits, conflitsEnAttente, retirerPremierConflit, viderConflits, type ConflitEnAttente } from './pendingConflicts';
 import { resoudreConflit, type ChoixConflit } from './resolveConflict';
@@ -44,7 +44,7 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
   };
 
   return (
-    <Dialogue
+    <Dialog
       titre={vue.titre}
       libelle="Résolution de conflit de synchronisation"
       classe="dialogue-conflits"
@@ -52,18 +52,18 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
       onEchap={() => !occupe && viderConflits()}
       actionTitre={
         <button type="button" className="btn btn-discret" disabled={occupe} onClick={viderConflits}>
-          <Icone cle="fermer" taille={16} />
+          <Icon cle="fermer" taille={16} />
           Reporter
         </button>
       }
       actions={
         <>
           <button type="button" className="btn" data-testid="conflit-prendre-distant" disabled={occupe} onClick={() => choisir('distant')}>
-            <Icone cle="importer" taille={16} />
+            <Icon cle="importer" taille={16} />
             Prendre la version distante
           </button>
           <button type="button" className="btn btn-primaire" data-testid="conflit-garder-local" disabled={occupe} onClick={() => choisir('local')}>
-            <Icone cle="check" taille={16} />
+            <Icon cle="check" taille={16} />
             Garder ma version locale
           </button>
         </>
@@ -102,6 +102,6 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
           {erreur}
         </p>
       )}
-    </Dialogue>
+    </Dialog>
   );
 }

@@ -2,8 +2,8 @@
 // import another device's package (its conflicts open the dialog).
 
 import { useState } from 'react';
-import { Icone } from '../workspace/cadre/Icone';
-import { useShell } from '../workspace/shellContext';
+import { Icon } from '../ui/Icon';
+import { useShell } from '../ui/shellContext';
 import { exporterPaquet } from './packageExport';
 import { importerPaquet } from './packageImport';
 import { annoncerEquipe } from './teamMessage';
@@ -40,11 +40,11 @@ export function PackageRow({ signaler = annoncerEquipe }: Props) {
   return (
     <div className="rangee-paquets">
       <button type="button" className="btn btn-sync" data-testid="btn-exporter-paquet-sync" disabled={occupe} onClick={() => executer(exporterPaquet)}>
-        <Icone cle="exporter" taille={16} />
+        <Icon cle="exporter" taille={16} />
         Exporter paquet sync (.json)
       </button>
       <button type="button" className="btn btn-sync" data-testid="label-importer-paquet-sync" disabled={occupe} onClick={choix.ouvrir}>
-        <Icone cle="importer" taille={16} />
+        <Icon cle="importer" taille={16} />
         Importer paquet sync (.json)
       </button>
       <input

@@ -7,7 +7,7 @@ import { structureParDefaut } from '../documents/identity';
 import type { Compte } from '../security/accounts';
 import type { Invitation } from '../security/invitations';
 import { permissionsFor } from '../security/roles';
-import { ShellContext, type ShellContextValue } from '../workspace/shellContext';
+import { ShellContext, type ShellContextValue } from '../ui/shellContext';
 import { TeamScreen } from './TeamScreen';
 import type { WifiOwner } from './useWifiOwner';
 import { statutParDefaut, type StatutServeur } from './wifiOwnerHost';

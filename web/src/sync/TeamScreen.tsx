@@ -10,8 +10,8 @@ import { adresseBase, lienInvitation, messageInvitation, type Invitation } from 
 import { basculerActif, creerCollaborateur, reinviter, validerCode } from '../security/team';
 import { TeamAccountsTable } from '../security/TeamAccountsTable';
 import '../security/team.css';
-import { NOM_APPLICATION } from '../training/application';
-import { useShell } from '../workspace/shellContext';
+import { NOM_APPLICATION } from '../platform/appIdentity';
+import { useShell } from '../ui/shellContext';
 import type { WifiOwner } from './useWifiOwner';
 import type { SessionWifi } from './wifiOwnerHost';
 import { PackageRow } from './PackageRow';

@@ -1,5 +1,5 @@
 import { roleLabel } from '../security/roles';
-import { Icone } from '../workspace/cadre/Icone';
+import { Icon } from '../ui/Icon';
 import type { SessionWifi, StatutServeur } from './wifiOwnerHost';
 
 const deux = (n: number) => String(n).padStart(2, '0');
@@ -43,7 +43,7 @@ export function WifiOwnerPanel({ statut, occupe, basculer, revoquer }: Props) {
             disabled={occupe}
             onClick={basculer}
           >
-            <Icone cle="equipe" />
+            <Icon cle="equipe" />
             {statut.actif ? 'Arrêter le partage Wi-Fi' : 'Activer le partage Wi-Fi local'}
           </button>
         </div>

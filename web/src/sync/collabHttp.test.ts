@@ -56,6 +56,7 @@ describe('send (POST /api/wifi/mutate)', () => {
     ['an answer that is not JSON (captive portal)', { statut: 200, corps: '<html>Wi-Fi</html>', type: 'text/html' }, { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
     ['server failure keeps the write for later', json(500, { ok: false, erreur: 'interne' }), { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
     ['too many requests keeps the write for later', json(429, { ok: false, erreur: 'Trop de tentatives.' }), { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
+    ['a master taking in too much at once keeps the write for later', json(413, { ok: false, erreur: "L'appareil maître reçoit trop de données à la fois. Réessayez dans un instant." }), { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
   ])('%s', async (_cas, reponse, attendu) => {
     const { c } = client(reponse);
     expect(await c.envoyer('jeton', OP)).toEqual(attendu);

@@ -154,8 +154,9 @@ export function creerClientWifi(o: OptionsClient): ClientWifi {
     async envoyer(jeton, op, force = false) {
       const b = await poster('/api/wifi/mutate', { ...op, force }, envoi, jeton);
       const corps = b && estObjet(b.json) ? b.json : undefined;
-      // Server trouble (5xx) or a "try later" (429) is no verdict on the write: keep it for replay.
-      if (!b || !corps || b.statut >= 500 || b.statut === 429) return { ok: false, horsLigne: true, erreur: MSG_ENVOI_HORS_LIGNE };
+      // Server trouble (5xx), a "try later" (429) or a full body budget (413: the master is
+      // taking in too much at once) is no verdict on the write: keep it for replay.
+      if (!b || !corps || b.statut >= 500 || b.statut === 429 || b.statut === 413) return { ok: false, horsLigne: true, erreur: MSG_ENVOI_HORS_LIGNE };
       const erreur = texte(corps.erreur);
       if (b.statut === 401) return { ok: false, revoque: true, erreur: erreur || MSG_ENVOI_REVOQUE };
       if (b.statut === 403) return { ok: false, erreur: erreur || MSG_ENVOI_ROLE };

@@ -3,6 +3,7 @@
 // computed here in the browser; the server only compares them.
 
 import { randomHex } from '../platform/crypto';
+import { refusPremierAcces } from '../security/firstAccess';
 import type { ClientWifi, Corps } from './collabHttp';
 import type { Deriveur } from './collabHash';
 
@@ -17,13 +18,6 @@ export const MSG_PREMIER_ACCES_DETECTE =
 export const MSG_MDP_VIDE = 'Saisissez votre mot de passe.';
 export const MSG_CONNEXION_REFUSEE = "Connexion refusée par l'appareil maître.";
 export const MSG_CONNEXION_RESEAU = "Erreur de communication avec l'appareil maître sur le Wi-Fi local.";
-
-export const MSG_NOUVEAU_MDP_COURT = 'Votre nouveau mot de passe personnel doit contenir au moins 6 caractères.';
-export const MSG_NOUVEAU_MDP_CONFIRMATION = 'La confirmation du nouveau mot de passe ne correspond pas.';
-export const MSG_NOUVEAU_MDP_IDENTIQUE = 'Choisissez un mot de passe différent du mot de passe initial.';
-export const MSG_NOUVEAU_PIN_FORMAT = 'Votre nouveau PIN personnel doit comporter exactement 6 chiffres.';
-export const MSG_NOUVEAU_PIN_CONFIRMATION = 'La confirmation du nouveau PIN ne correspond pas.';
-export const MSG_NOUVEAU_PIN_IDENTIQUE = 'Choisissez un PIN personnel différent du PIN initial.';
 
 const estPin = (v: string) => /^[0-9]{6}$/.test(v);
 /** Length in characters (code points), as a person counts them. */
@@ -74,13 +68,15 @@ export interface SaisieConnexion {
 
 /** The first-access rules, in their order; the first broken one's message, or null. */
 export function verifierPremierAcces(s: SaisieConnexion, motDePasseAttendu: boolean): string | null {
-  if (longueur(s.nouveauMdp) < 6) return MSG_NOUVEAU_MDP_COURT;
-  if (s.confirmationMdp !== s.nouveauMdp) return MSG_NOUVEAU_MDP_CONFIRMATION;
-  if (motDePasseAttendu && s.nouveauMdp === s.motDePasse) return MSG_NOUVEAU_MDP_IDENTIQUE;
-  if (!estPin(s.nouveauPin)) return MSG_NOUVEAU_PIN_FORMAT;
-  if (s.confirmationPin !== s.nouveauPin) return MSG_NOUVEAU_PIN_CONFIRMATION;
-  if (s.nouveauPin === s.pin) return MSG_NOUVEAU_PIN_IDENTIQUE;
-  return null;
+  return refusPremierAcces({
+    motDePasseInitial: s.motDePasse,
+    nouveauMotDePasse: s.nouveauMdp,
+    confirmationMotDePasse: s.confirmationMdp,
+    pinInitial: s.pin,
+    nouveauPin: s.nouveauPin,
+    confirmationPin: s.confirmationPin,
+    motDePasseAttendu,
+  });
 }
 
 export interface EntreeRequeteLogin {

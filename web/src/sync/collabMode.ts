@@ -1,27 +1,29 @@
 // Collaborator mode for this page: decided once at start-up, then one client,
-// one session and one list of pending Wi-Fi conflicts for the page's life.
+// one session for the page's life; its Wi-Fi conflicts join the pending list.
 
 import { hasNativeHost } from '../platform/host';
 import { prefs } from '../platform/prefs';
 import { session as sessionStore } from '../platform/session';
-import { creerListeConflits, type ListeConflits } from './collabConflicts';
+import { conflitsPartages, type ListeConflits } from './collabConflicts';
 import { detecterCollaborateur, environnementPage, type DetectionCollaborateur } from './collabDetect';
 import { libelleCetAppareil } from './collabDevice';
 import { deriveurParallele, type Deriveur } from './collabHash';
 import { creerClientWifi, type ClientWifi } from './collabHttp';
-import { SessionCollaborateur, type ConflitWifi } from './collabSession';
+import { SessionCollaborateur } from './collabSession';
+import type { ConflitEnAttente } from './pendingConflicts';
 
 export interface ModeCollaborateur {
   detection: DetectionCollaborateur;
   client: ClientWifi;
   session: SessionCollaborateur;
-  conflits: ListeConflits<ConflitWifi>;
+  /** The application's pending conflicts, which the conflict dialog shows. */
+  conflits: ListeConflits<ConflitEnAttente>;
   deriver: Deriveur;
   libelleAppareil: string;
 }
 
 export function creerModeCollaborateur(detection: DetectionCollaborateur, client: ClientWifi): ModeCollaborateur {
-  const conflits = creerListeConflits<ConflitWifi>();
+  const conflits = conflitsPartages;
   const session = new SessionCollaborateur({ client, prefs, jetons: sessionStore, ajouterConflits: (c) => conflits.ajouter(c) });
   return { detection, client, session, conflits, deriver: deriveurParallele(), libelleAppareil: libelleCetAppareil() };
 }

@@ -17,7 +17,7 @@ import { CLE_STRUCTURE, structureEffective, type Structure } from '../documents/
 import { NOM_PRODUIT } from '../platform/saveFile';
 import { CLE_INVITATIONS } from '../security/invitationStore';
 import { commeListeInvitations, completerExpireLeMs, type Invitation } from '../security/invitations';
-import { VERSION_PUBLIQUE } from '../training/application';
+import { VERSION_PUBLIQUE } from '../platform/appIdentity';
 
 /** What the shell holds in memory, used when nothing is stored. */
 export interface SourcesMemoire {

@@ -1,4 +1,6 @@
-import { EDITEUR, NOM_APPLICATION, OBJET_APPLICATION, VERSION_PUBLIQUE } from './application';
+import { NOM_APPLICATION, OBJET_APPLICATION, VERSION_PUBLIQUE } from '../platform/appIdentity';
+import { EDITEUR } from './issuer';
+import './about.css';
 
 /** Who makes the application, its version and its purpose. */
 export function AboutScreen() {

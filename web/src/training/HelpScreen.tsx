@@ -1,8 +1,10 @@
 import { useState } from 'react';
 import type { ModuleDef } from '../core/catalogue/types';
-import { Icone } from '../workspace/cadre/Icone';
-import { EDITEUR } from './application';
-import { champsAConnaitre, documentAssocie, libelleOnglet } from './aideContenu';
+import { Icon } from '../ui/Icon';
+import { NOM_APPLICATION } from '../platform/appIdentity';
+import { EDITEUR } from './issuer';
+import { champsAConnaitre, documentAssocie, libelleOnglet } from './helpContent';
+import './help.css';
 
 interface Props {
   modules: readonly ModuleDef[];
@@ -20,14 +22,14 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
     <section className="carte" data-testid="ecran-aide">
       <div className="aide-tete">
         <div>
-          <h2 className="carte-titre">Aide interactive hors ligne — VELDRA Ondivo</h2>
+          <h2 className="carte-titre">{`Aide interactive hors ligne — ${NOM_APPLICATION}`}</h2>
           <p className="texte-attenue" style={{ margin: '4px 0 0' }}>
             Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : <strong style={{ whiteSpace: 'nowrap' }}>{EDITEUR.whatsappAssistance}</strong>
           </p>
         </div>
         {ouvrirFormation && (
           <button type="button" className="btn btn-primaire" onClick={ouvrirFormation}>
-            <Icone cle="formation" taille={16} />
+            <Icon cle="formation" taille={16} />
             Ouvrir la Formation
           </button>
         )}
@@ -44,7 +46,7 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
         </button>
         {modules.map((m) => (
           <button key={m.id} type="button" className={onglet === m.id ? 'btn btn-primaire' : 'btn'} aria-pressed={onglet === m.id} onClick={() => setOnglet(m.id)}>
-            <Icone cle={m.icone} taille={16} />
+            <Icon cle={m.icone} taille={16} />
             {libelleOnglet(m)}
           </button>
         ))}
@@ -73,7 +75,7 @@ export function HelpScreen({ modules, ouvrirModule, ouvrirFormation }: Props) {
             </li>
           </ol>
           <button type="button" className="btn btn-primaire" onClick={() => ouvrirModule(module.id)}>
-            <Icone cle={module.icone} taille={16} />
+            <Icon cle={module.icone} taille={16} />
             {` Ouvrir ${module.nom}`}
           </button>
         </div>

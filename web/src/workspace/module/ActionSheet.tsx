@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 
 interface Props {
   label: string;
@@ -8,10 +8,12 @@ interface Props {
   onOpen(): void;
   onEdit(): void;
   onDelete(): void;
+  /** Document entries, between editing and deleting. */
+  documents?: ReactNode;
 }
 
 /** Actions of one row of the phone list. */
-export function ActionSheet({ label, canWrite, canDelete, onClose, onOpen, onEdit, onDelete }: Props) {
+export function ActionSheet({ label, canWrite, canDelete, onClose, onOpen, onEdit, onDelete, documents }: Props) {
   const sheet = useRef<HTMLDivElement>(null);
   useEffect(() => {
     sheet.current?.querySelector<HTMLElement>('button')?.focus({ preventScroll: true });
@@ -37,6 +39,7 @@ export function ActionSheet({ label, canWrite, canDelete, onClose, onOpen, onEdi
               Modifier l'enregistrement
             </button>
           ) : null}
+          {documents}
           {canDelete ? (
             <button type="button" className="btn btn-destructif btn-pleine-largeur" onClick={onDelete}>
               Supprimer

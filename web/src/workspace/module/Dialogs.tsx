@@ -1,9 +1,9 @@
-import { Dialogue } from '../cadre/Dialogue';
-import { Icone } from '../cadre/Icone';
+import { Dialog } from '../../ui/Dialog';
+import { Icon } from '../../ui/Icon';
 
-export function DeleteDialog({ caption, onCancel, onConfirm }: { caption: string; onCancel(): void; onConfirm(): void }) {
+export function DeleteDialog({ caption, busy, onCancel, onConfirm }: { caption: string; busy: boolean; onCancel(): void; onConfirm(): void }) {
   return (
-    <Dialogue
+    <Dialog
       titre="Confirmer la suppression"
       onEchap={onCancel}
       actions={
@@ -11,8 +11,8 @@ export function DeleteDialog({ caption, onCancel, onConfirm }: { caption: string
           <button type="button" className="btn" onClick={onCancel}>
             Annuler
           </button>
-          <button type="button" className="btn btn-destructif" data-testid="confirmer-suppression" onClick={onConfirm}>
-            <Icone cle="corbeille" taille={16} />
+          <button type="button" className="btn btn-destructif" data-testid="confirmer-suppression" disabled={busy} onClick={onConfirm}>
+            <Icon cle="corbeille" taille={16} />
             Confirmer la suppression
           </button>
         </>
@@ -21,14 +21,14 @@ export function DeleteDialog({ caption, onCancel, onConfirm }: { caption: string
       <p>
         Voulez-vous supprimer définitivement <strong>{caption}</strong> ? Cette opération est enregistrée dans le journal d'audit SHA-256.
       </p>
-    </Dialogue>
+    </Dialog>
   );
 }
 
 /** Asked when leaving a form that holds unsaved changes. */
 export function LeaveDialog({ onContinue, onAbandon, onSave }: { onContinue(): void; onAbandon(): void; onSave(): void }) {
   return (
-    <Dialogue
+    <Dialog
       titre="Modifications non enregistrées"
       testId="modal-protection-saisie"
       onEchap={onContinue}
@@ -47,6 +47,6 @@ export function LeaveDialog({ onContinue, onAbandon, onSave }: { onContinue(): v
       }
     >
       <p>Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos modifications ?</p>
-    </Dialogue>
+    </Dialog>
   );
 }

@@ -1,9 +1,11 @@
-import type { MouseEvent } from 'react';
+import { useMemo, type MouseEvent } from 'react';
 import type { FieldDef, Valeurs } from '../../core/catalogue';
 import { HEADER_ROW_ID, PADDING_CSS, resolveCellStyle, type AlignSettings, type ResolvedCellStyle } from '../../documents/tableAlign';
-import { Icone } from '../cadre/Icone';
+import { Icon } from '../../ui/Icon';
 import { ExampleBadge, StatusBadge } from './Badges';
 import { cellText } from './cellText';
+import { fullTableWidths } from './columnWidths';
+import { measurerFor } from './textWidth';
 import { valueText } from './listRules';
 import { SelectAllCell, SelectRowCell, WindowedBody, ariaSort, type ListTableProps } from './tableParts';
 
@@ -40,9 +42,17 @@ export function FullTable(p: Props) {
     else p.onSort(cle, e.detail);
   };
 
+  const { widths, minWidth } = useMemo(() => fullTableWidths(p.columns, p.rows, p.devise, measurerFor(document.body, 14)), [p.columns, p.rows, p.devise]);
   return (
     <div className="mod-table-cadre">
-      <table className={p.alignMode ? 'mod-table mod-table-alignement' : 'mod-table'} data-testid={`liste-${p.module.id}`}>
+      <table className={p.alignMode ? 'mod-table mod-table-complete mod-table-alignement' : 'mod-table mod-table-complete'} data-testid={`liste-${p.module.id}`} style={{ minWidth }}>
+        <colgroup>
+          <col className="mod-col-case" />
+          {widths.map((w, i) => (
+            <col key={p.columns[i].cle} style={w ? { width: `${w}px` } : undefined} />
+          ))}
+          <col className="mod-col-actions" />
+        </colgroup>
         <thead>
           <tr>
             <SelectAllCell {...p} />
@@ -76,17 +86,19 @@ export function FullTable(p: Props) {
               {p.columns.map((c, ci) => {
                 const s = resolveCellStyle(p.align, id, c.cle, c.type);
                 const v = r[c.cle];
+                const text = c.type === 'statut' ? valueText(v) : cellText(c, v, p.devise);
                 const target = { recordId: id, fieldKey: c.cle, row: index + 1 };
                 return (
                   <td
                     key={c.cle}
                     style={cellCss(s)}
                     className={isTarget(id, c.cle) ? 'mod-cible' : undefined}
+                    title={text || undefined}
                     onClick={p.alignMode ? () => p.onSelectCell(target, false) : undefined}
                     onDoubleClick={() => p.onSelectCell(target, true)}
                   >
                     {ci === 0 && r.est_exemple === true ? <ExampleBadge /> : null}
-                    {c.type === 'statut' ? valueText(v) ? <StatusBadge statut={valueText(v)} /> : null : cellText(c, v, p.devise)}
+                    {c.type === 'statut' ? text ? <StatusBadge statut={text} /> : null : text}
                   </td>
                 );
               })}
@@ -97,7 +109,7 @@ export function FullTable(p: Props) {
                   </button>
                   {p.canWrite ? (
                     <button type="button" className="btn mod-btn-petit mod-btn-icone" aria-label="Modifier" title="Modifier" data-testid={`modifier-ligne-${p.module.id}`} onClick={() => p.onEdit(r)}>
-                      <Icone cle="crayon" taille={16} />
+                      <Icon cle="crayon" taille={16} />
                     </button>
                   ) : null}
                 </div>

@@ -7,9 +7,9 @@ import { generateExamples } from '../../core/examples';
 import { lireTable, upsert } from '../../core/records';
 import { structureParDefaut } from '../../documents/identity';
 import { permissionsFor } from '../../security/roles';
-import { ShellContext, type GestionnaireRetour, type ShellContextValue } from '../shellContext';
+import { ShellContext, type BackHandler, type ShellContextValue } from '../../ui/shellContext';
 import { ModuleScreen } from './ModuleScreen';
-import type { Mutation } from './writeRecords';
+import type { Mutation } from '../../core/writeRecords';
 import { forgetViews } from './viewMemory';
 
 interface FakeShell {
@@ -21,7 +21,7 @@ interface FakeShell {
 }
 
 function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeShell {
-  const handlers: Array<{ niveau: string; h: GestionnaireRetour }> = [];
+  const handlers: Array<{ niveau: string; h: BackHandler }> = [];
   const s: FakeShell = {
     dirty: [],
     recounts: 0,
@@ -35,6 +35,7 @@ function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeSh
       modeCollaborateur: false,
       devise: 'FCFA',
       structure: structureParDefaut(),
+      changerStructure: () => {},
       modules: [],
       comptes: {},
       ouvrir: () => {},
@@ -47,7 +48,6 @@ function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeSh
       },
       signalerFormulaireModifie: (d) => s.dirty.push(d),
       signalerVue: () => {},
-      changerStructure: () => {},
       recompter: async () => {
         s.recounts++;
       },

@@ -2,7 +2,7 @@ import { useMemo, type FormEvent } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
 import { fieldPresentation, phonePairing } from '../../documents/fieldLabels';
 import { DEFAULT_GRID_ENTRY, formGrid, type GridEntry } from '../../documents/formGrid';
-import { FieldControl } from '../controls/FieldControl';
+import { FieldControl } from '../../ui/controls/FieldControl';
 
 interface Props {
   module: ModuleDef;
@@ -10,6 +10,8 @@ interface Props {
   errors: Readonly<Record<string, string>>;
   devise: string;
   isNew: boolean;
+  /** The save is running: the button waits for it. */
+  saving: boolean;
   showTraining: boolean;
   focusedNumeric: string | null;
   onNumericFocus(cle: string | null): void;
@@ -61,6 +63,7 @@ export function RecordForm(p: Props) {
                   key={cle}
                   className="mod-cellule"
                   data-profil={entry.profil}
+                  data-type={field.type}
                   data-tel={layout.pairs[cle] ?? 'full'}
                   style={{ ['--largeur' as string]: `calc((100% - ${gutters}px) * ${entry.pourcentage / 100})` }}
                 >
@@ -84,7 +87,7 @@ export function RecordForm(p: Props) {
         <button type="button" className="btn" onClick={p.onCancel}>
           Annuler
         </button>
-        <button type="submit" className="btn btn-primaire" data-testid="bouton-enregistrer">
+        <button type="submit" className="btn btn-primaire" data-testid="bouton-enregistrer" disabled={p.saving}>
           {p.isNew ? 'Enregistrer' : 'Mettre à jour'}
         </button>
       </div>

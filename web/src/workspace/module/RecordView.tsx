@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
 import { estChampMontant } from '../../core/catalogue';
 import { shortLabel } from '../../documents/fieldLabels';
@@ -13,12 +14,14 @@ interface Props {
   canDelete: boolean;
   onEdit(): void;
   onDelete(): void;
+  /** Document actions (WhatsApp, orientation, preview, print, PDF), shown to every role. */
+  documents?: ReactNode;
 }
 
 const absent = (v: unknown) => v === undefined || v === null || v === '';
 
 /** Read-only view of one record. */
-export function RecordView({ module, record, devise, canWrite, canDelete, onEdit, onDelete }: Props) {
+export function RecordView({ module, record, devise, canWrite, canDelete, onEdit, onDelete, documents }: Props) {
   const firstCol = module.colonnes[0];
   const ref = firstCol && !absent(record[firstCol]) ? valueText(record[firstCol]) : valueText(record.id).slice(0, 8);
   const statut = valueText(record.statut);
@@ -45,7 +48,7 @@ export function RecordView({ module, record, devise, canWrite, canDelete, onEdit
           );
         })}
       </dl>
-      {canWrite || canDelete ? (
+      {canWrite || canDelete || documents ? (
         <div className="mod-fiche-actions">
           {canDelete ? (
             <button type="button" className="btn btn-destructif" data-testid={`supprimer-fiche-${module.id}`} onClick={onDelete}>
@@ -57,6 +60,7 @@ export function RecordView({ module, record, devise, canWrite, canDelete, onEdit
               Modifier
             </button>
           ) : null}
+          {documents}
         </div>
       ) : null}
     </section>

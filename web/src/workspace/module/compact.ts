@@ -2,6 +2,7 @@
 // and the totals footer.
 import { nombreOuNull } from '../../core/catalogue';
 import type { FieldDef, ModuleDef, Valeurs } from '../../core/catalogue';
+import { contentWidths, type MeasureText, type WidthRules } from './columnWidths';
 
 const COMPACT_MONEY_WORDS = ['montant', 'solde', 'total', 'verse', 'attendu', 'arriere', 'avance', 'cout', 'prix', 'part_'];
 
@@ -118,4 +119,28 @@ export function recordLabel(record: Valeurs): string {
     if (/^(?:numero|reference|code)/.test(k) && !blank(v)) return String(v).trim();
   }
   return String(record.id ?? '');
+}
+
+const MIN_REFERENCE_WIDTH = 64;
+const COMPACT_RULES: WidthRules = { padding: 10, exampleBadge: 28, statusBadge: 14, statusWraps: true };
+
+/**
+ * Pixel widths of the compact columns (see `contentWidths`; the totals row
+ * counts too). When `available` pixels cannot hold them all, the first column
+ * gives way: it is then cut at its start, keeping the distinctive end.
+ */
+export function compactWidths(
+  columns: readonly CompactColumn[],
+  rows: readonly Valeurs[],
+  devise: string,
+  totals: ReadonlyMap<string, number>,
+  measure: MeasureText,
+  available: number | null,
+): Array<number | undefined> {
+  const widths = contentWidths(columns, rows, devise, measure, COMPACT_RULES, totals);
+  if (available !== null && widths[0] !== undefined) {
+    const others = widths.slice(1).reduce<number>((t, w) => t + (w ?? MIN_REFERENCE_WIDTH), 0);
+    widths[0] = Math.max(MIN_REFERENCE_WIDTH, Math.min(widths[0], available - others));
+  }
+  return widths;
 }

@@ -1,0 +1,60 @@
+// @vitest-environment node
+// The lint rule is the proof that layers point one way: it must still fire on a wrong import.
+import { ESLint } from 'eslint';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
+
+const web = dirname(fileURLToPath(import.meta.url));
+const eslint = new ESLint({ cwd: web });
+
+/** The rules that fire when `file` (an existing module: the cycle rule reads the graph from disk) holds `code`. */
+async function problems(file: string, code: string): Promise<string[]> {
+  const [r] = await eslint.lintText(code, { filePath: `${web}/${file}` });
+  return r.messages.map((m) => m.ruleId ?? m.message);
+}
+
+describe('import rules', () => {
+  it.each([
+    ['platform imports core', 'src/platform/crypto.ts', "import { MODULES } from '../core/catalogue';"],
+    ['core imports documents', 'src/core/dates.ts', "import { formatMontant } from '../documents/money';"],
+    ['logic imports ui', 'src/security/roles.ts', "import { Icon } from '../ui/Icon';"],
+    ['logic imports a screen', 'src/training/helpContent.ts', "import { LoginScreen } from '../security/LoginScreen';"],
+    ['logic imports the shell', 'src/documents/money.ts', "import { sessionReducer } from '../workspace/shell/session';"],
+    ['ui imports a screen', 'src/ui/Icon.tsx', "import { HelpScreen } from '../training/HelpScreen';"],
+    ['ui imports the shell', 'src/ui/shellContext.ts', "import { SCREENS } from '../workspace/navigation/screens';"],
+    ['a screen imports the shell', 'src/security/LoginScreen.tsx', "import { App } from '../workspace/shell/App';"],
+  ])('refuses: %s', async (_n, file, code) => {
+    expect(await problems(file, code)).toContain('import/no-restricted-paths');
+  }, 60_000);
+
+  it.each([
+    ['core imports platform', 'src/core/dates.ts', "import { uuidV4 } from '../platform/crypto';"],
+    ['logic imports core and other logic', 'src/security/roles.ts', "import { MODULES } from '../core/catalogue';\nimport { formatMontant } from '../documents/money';"],
+    ['a screen imports ui and logic', 'src/security/LoginScreen.tsx', "import { Icon } from '../ui/Icon';\nimport { lireComptes } from './accounts';"],
+    ['the shell imports a screen', 'src/workspace/shell/Frame.tsx', "import { HelpScreen } from '../../training/HelpScreen';"],
+  ])('allows: %s', async (_n, file, code) => {
+    expect(await problems(file, code)).toEqual([]);
+  }, 60_000);
+
+  it('keeps React out of core and platform', async () => {
+    expect(await problems('src/core/dates.ts', "import { useState } from 'react';")).toContain('no-restricted-imports');
+  }, 60_000);
+
+  it('refuses a cycle', async () => {
+    // The cycle rule reads the graph from disk: two files that import each other, under the same config.
+    const dossier = await mkdtemp(join(tmpdir(), 'veldra-lint-'));
+    try {
+      await mkdir(join(dossier, 'src'));
+      await writeFile(join(dossier, 'src', 'a.ts'), "import { b } from './b';\nexport const a = () => b;\n");
+      await writeFile(join(dossier, 'src', 'b.ts'), "import { a } from './a';\nexport const b = () => a;\n");
+      const lint = new ESLint({ cwd: dossier, overrideConfigFile: join(web, 'eslint.config.js') });
+      const [r] = await lint.lintFiles([join(dossier, 'src', 'a.ts')]);
+      expect(r.messages.map((m) => m.ruleId)).toContain('import/no-cycle');
+    } finally {
+      await rm(dossier, { recursive: true, force: true });
+    }
+  }, 60_000);
+});

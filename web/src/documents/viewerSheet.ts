@@ -1,0 +1,63 @@
+// What one page of the viewer's A4 sheet shows, drawn from the document
+// model (never from the PDF).
+
+import { today } from '../core/dates';
+import { aReference, aTotaux, lignesOrganisme, orientationDe, type ModeleDocument } from './documentModel';
+import { formatOrientation, libelleOrientation } from './pageProfiles';
+import type { AlignH } from './tableAlign';
+import { lignesDePage, nombrePages } from './viewerLayout';
+
+export interface PageFeuille {
+  /** Index of the first row shown, in the model's rows. */
+  debut: number;
+  lignes: string[][];
+  /** Totals and signature appear on the last page only. */
+  derniere: boolean;
+  totaux: string[] | null;
+  signature: boolean;
+  nbPages: number;
+}
+
+export function pageFeuille(m: ModeleDocument, p: number): PageFeuille {
+  const o = orientationDe(m);
+  const nbPages = nombrePages(m.lignes.length, o);
+  const page = Math.min(Math.max(0, p), nbPages - 1);
+  const { debut, fin } = lignesDePage(page, m.lignes.length, o);
+  const derniere = page === nbPages - 1;
+  return {
+    debut,
+    lignes: m.lignes.slice(debut, fin),
+    derniere,
+    totaux: derniere && aTotaux(m) ? m.ligneTotaux : null,
+    signature: derniere && m.signable,
+    nbPages,
+  };
+}
+
+/** Header lines under the organisation name. */
+export const niveauxFeuille = (m: ModeleDocument): string[] => lignesOrganisme(m).slice(1);
+
+/** Top-right lines: mentions, reference, date (the model's, else today), format. */
+export function metaFeuille(m: ModeleDocument, maintenant: Date = new Date()): string[] {
+  const lignes = [m.structure.mentionsDroite ?? ''];
+  if (aReference(m)) lignes.push(`Réf. : ${m.reference}`);
+  lignes.push(`Date : ${m.dateDocument || today(maintenant)}`);
+  lignes.push(`Format : ${formatOrientation(orientationDe(m))}`);
+  return lignes.filter((l) => l !== '');
+}
+
+/** "Format Portrait (A4 vertical) (210 × 297 mm) · 6 colonnes" */
+export function sousTitreFeuille(m: ModeleDocument): string {
+  const o = orientationDe(m);
+  const base = `Format ${libelleOrientation(o)} ${o === 'landscape' ? '(297 × 210 mm)' : '(210 × 297 mm)'}`;
+  return m.entetes.length > 0 ? `${base} · ${m.entetes.length} colonnes` : base;
+}
+
+/** "A4 Portrait · Page 1 / 3" */
+export const piedFeuille = (m: ModeleDocument, p: number, nbPages: number): string => `${formatOrientation(orientationDe(m))} · Page ${p + 1} / ${nbPages}`;
+
+/** The viewer's totals cells: the column's alignment, else left for the first and right for the others. */
+export const alignementTotalFeuille = (m: ModeleDocument, col: number): AlignH => m.alignements?.[col] ?? (col === 0 ? 'left' : 'right');
+
+/** In a record sheet the label columns (first and third) stand out. */
+export const estColonneLibelle = (m: ModeleDocument, col: number): boolean => m.typeDocument === 'fiche' && (col === 0 || col === 2);

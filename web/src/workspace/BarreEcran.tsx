@@ -1,9 +1,0 @@
-import { createPortal } from 'react-dom';
-import type { ReactNode } from 'react';
-import { useShell } from './shellContext';
-
-/** Puts a screen's own sticky bar in the slot under the shell's header. */
-export function BarreEcran({ children }: { children: ReactNode }) {
-  const { emplacementBarre } = useShell();
-  return emplacementBarre ? createPortal(children, emplacementBarre) : null;
-}

@@ -1,0 +1,58 @@
+import type { ModuleDef } from '../../core/catalogue/types';
+import { TeamScreen } from '../../sync/TeamScreen';
+import type { WifiOwner } from '../../sync/useWifiOwner';
+import { AboutScreen } from '../../training/AboutScreen';
+import { HelpScreen } from '../../training/HelpScreen';
+import { TrainingScreen } from '../../training/TrainingScreen';
+import { ModuleScreen, type ModuleScreenProps } from '../module/ModuleScreen';
+import { useShell, type ScreenKey } from '../../ui/shellContext';
+import { PRESENT_SCREENS } from '../navigation/screens';
+import { HomeScreen } from './HomeScreen';
+import { JournalScreen } from './JournalScreen';
+import { SettingsScreen, type DisplaySettings } from './SettingsScreen';
+
+interface Props {
+  ecran: ScreenKey;
+  module: ModuleDef;
+  modules: readonly ModuleDef[];
+  affichage: DisplaySettings;
+  ouvrirModule(id: string): void;
+  ouvrir(ecran: ScreenKey): void;
+  wifi: WifiOwner;
+  /** Collaborator mode: the working copy and the sender of writes. */
+  collaborateur?: Pick<ModuleScreenProps, 'tablesExternes' | 'envoyerMutation'>;
+}
+
+export function CurrentScreen(p: Props) {
+  switch (p.ecran) {
+    case 'accueil':
+      return <HomeScreen />;
+    case 'module':
+      return <ModuleScreen module={p.module} {...p.collaborateur} />;
+    case 'parametres':
+      return <SettingsScreen affichage={p.affichage} />;
+    case 'equipe':
+      return <TeamScreen wifi={p.wifi} />;
+    case 'journal':
+      return <JournalScreen />;
+    case 'aide':
+      return (
+        <HelpScreen
+          modules={p.modules}
+          ouvrirModule={p.ouvrirModule}
+          ouvrirFormation={PRESENT_SCREENS.has('formation') ? () => p.ouvrir('formation') : undefined}
+        />
+      );
+    case 'formation':
+      return <Formation />;
+    case 'apropos':
+      return <AboutScreen />;
+    default:
+      return null;
+  }
+}
+
+function Formation() {
+  const s = useShell();
+  return <TrainingScreen modules={s.modules} apprenant={s.compte.nom_complet} entrainer={s.entrainerFormulaire} />;
+}

@@ -1,0 +1,17 @@
+// The working frame, its screens and overlays come in their own chunk, apart
+// from the first screens (start-up, assistant, login, join). It is fetched in
+// the background once a first screen is drawn, so that signing in does not wait.
+
+import { lazyPart } from '../../ui/lazyPart';
+
+const chargerZoneTravail = () => import('./workingArea');
+
+export const FramePart = lazyPart(() => chargerZoneTravail().then((m) => m.Frame));
+export const CurrentScreenPart = lazyPart(() => chargerZoneTravail().then((m) => m.CurrentScreen));
+export const CollabBannerPart = lazyPart(() => chargerZoneTravail().then((m) => m.CollabBanner));
+export const ConflictDialogPart = lazyPart(() => chargerZoneTravail().then((m) => m.ConflictDialog));
+
+/** Fetches the working chunk ahead of need; a failure is left to the moment it is needed. */
+export async function prefetchWorkingParts(): Promise<void> {
+  await Promise.all([FramePart, CurrentScreenPart, CollabBannerPart, ConflictDialogPart].map((p) => p.preload()));
+}
