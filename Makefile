@@ -1,4 +1,4 @@
-.PHONY: run test build bench fuzz sanitize clean
+.PHONY: run test build windows bench fuzz sanitize clean
 
 run:
 	@scripts/setup
@@ -11,6 +11,10 @@ test:
 build:
 	@scripts/setup
 	@scripts/build
+
+windows:
+	@scripts/setup
+	@scripts/build-windows
 
 bench:
 	@scripts/bench

@@ -3,8 +3,6 @@
 // and S more stored sessions (20 per account, the cap). Prints "port=...",
 // "token=..." and "pid=...", serves until stdin closes.
 //   bench_server [records] [sessions]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,8 @@
 #include <string>
 
 #include "main/version.h"
+#include "platform/process.h"
+#include "platform/random.h"
 #include "platform/socket.h"
 #include "wifi/api.h"
 #include "wifi/server.h"
@@ -44,9 +44,13 @@ static Json Record(const std::string& table, int i) {
 int main(int argc, char** argv) {
   int records = argc > 1 ? std::atoi(argv[1]) : 5000;
   int sessions = argc > 2 ? std::atoi(argv[2]) : 0;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "veldra-wifi-bench-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) {
-    std::cerr << "mkdtemp failed\n";
+  // A fresh folder of a random name, created exclusively.
+  const auto suffix = veldra::platform::SecureRandomHex(8);
+  const std::filesystem::path tmpl =
+      std::filesystem::temp_directory_path() / ("veldra-wifi-bench-" + suffix.value_or(""));
+  std::error_code made;
+  if (!suffix || !std::filesystem::create_directory(tmpl, made)) {
+    std::cerr << "no temporary folder\n";
     return 1;
   }
 
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
       login.body = R"({"identifiant":"bench","pin_hash_hex":"p"})";
       token = Json::parse(wifi::HandleApi(ctx, wifi::ApiRoute::kLogin, login).body).value("token", "");
     }
-    std::cout << "port=" << status["port"] << "\ntoken=" << token << "\npid=" << ::getpid() << std::endl;
+    std::cout << "port=" << status["port"] << "\ntoken=" << token << "\npid=" << veldra::platform::ProcessId() << std::endl;
     char c;
     while (std::cin.get(c)) {
     }

@@ -351,6 +351,11 @@ bool InitWindowSystem(int& argc, char**& argv) {
   return gtk_init_check(&argc, &argv);
 }
 
+WindowlessMode WithoutWindow() {
+  return {"Aucun affichage graphique disponible : l'application est servie pour un navigateur sur cet ordinateur.",
+          true, false};
+}
+
 int RunWindow(const WindowConfig& config, const CommandTable& commands, const SelfTestOptions* self_test) {
   App app;
   app.config = &config;

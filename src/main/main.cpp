@@ -10,6 +10,7 @@
 
 #include "main/bridge.h"
 #include "main/file_commands.h"
+#include "main/headless_self_test.h"
 #include "main/serve.h"
 #include "main/settings.h"
 #include "main/window.h"
@@ -93,11 +94,15 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
 
   switch (options.mode) {
     case Mode::kBridgeStdio:
+      veldra::platform::UseBinaryStandardStreams();
       return veldra::RunBridgeStdio(commands, std::cin, std::cout);
     case Mode::kServe:
       return veldra::RunServe(options.port);
     case Mode::kSelfTest: {
-      if (!veldra::InitWindowSystem(argc, argv)) throw std::runtime_error("aucun affichage graphique disponible");
+      if (!veldra::InitWindowSystem(argc, argv)) {
+        if (!veldra::WithoutWindow().headless_self_test) throw std::runtime_error("aucun affichage graphique disponible");
+        return veldra::RunHeadlessSelfTest(std::cout, std::cerr);
+      }
       veldra::SelfTestOptions self_test;
       self_test.marker = NewMarker();
       self_test.started = started;
@@ -105,8 +110,9 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
     }
     case Mode::kWindow:
       if (!veldra::InitWindowSystem(argc, argv)) {
-        std::cerr << "Aucun affichage graphique disponible : l'application est servie pour un navigateur "
-                     "sur cet ordinateur.\n";
+        const veldra::WindowlessMode without = veldra::WithoutWindow();
+        std::cerr << without.message << "\n";
+        if (!without.serve) return 1;
         return veldra::RunServe(options.port);
       }
       return veldra::RunWindow(MainWindowConfig(), commands, nullptr);

@@ -29,6 +29,16 @@ struct SelfTestOptions {
 // Initialises the toolkit; false when no graphical display can be opened.
 bool InitWindowSystem(int& argc, char**& argv);
 
+// What happens when InitWindowSystem fails: the text shown to the user,
+// whether the browser preview (--serve) takes over, and whether --self-test
+// checks the host without the window rather than failing.
+struct WindowlessMode {
+  std::string message;
+  bool serve = false;
+  bool headless_self_test = false;
+};
+WindowlessMode WithoutWindow();
+
 // Opens the window, serves the asset store to it, answers the page's
 // bridge calls from `commands`, and runs until the window is closed.
 // With `self_test`, prints the check's report and returns its verdict.

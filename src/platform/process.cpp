@@ -6,4 +6,6 @@ namespace veldra::platform {
 
 std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
+void UseBinaryStandardStreams() {}
+
 }  // namespace veldra::platform

@@ -6,4 +6,8 @@ namespace veldra::platform {
 // This process's identifier.
 std::uint64_t ProcessId();
 
+// Standard input and output carry bytes as they are (Windows would turn
+// "\n" into "\r\n" and stop reading at Ctrl+Z); nothing to do elsewhere.
+void UseBinaryStandardStreams();
+
 }  // namespace veldra::platform

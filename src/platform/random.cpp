@@ -1,25 +1,8 @@
 #include "platform/random.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <vector>
 
 namespace veldra::platform {
-
-bool SecureRandomBytes(void* buf, std::size_t len) {
-  auto* p = static_cast<unsigned char*>(buf);
-  while (len > 0) {
-    ssize_t n = ::getrandom(p, len, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    len -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::optional<std::string> SecureRandomHex(std::size_t bytes) {
   std::vector<unsigned char> raw(bytes);

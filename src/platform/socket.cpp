@@ -53,7 +53,7 @@ static sockaddr_in Ipv4(std::uint32_t host_order_addr, std::uint16_t port) {
   return a;
 }
 
-Socket OpenTcpListener(std::uint16_t port, IoError* err) {
+Socket OpenTcpListener(std::uint16_t port, IoError* err, ListenOn on) {
   Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!s.valid()) {
     *err = ErrorOf(errno);
@@ -66,7 +66,7 @@ Socket OpenTcpListener(std::uint16_t port, IoError* err) {
     *err = ErrorOf(errno);
     return Socket();
   }
-  sockaddr_in a = Ipv4(INADDR_ANY, port);
+  sockaddr_in a = Ipv4(on == ListenOn::kLoopback ? INADDR_LOOPBACK : INADDR_ANY, port);
   if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     *err = ErrorOf(errno);
     return Socket();

@@ -32,9 +32,10 @@ class Socket {
   int fd_ = -1;
 };
 
-// TCP listener on all IPv4 interfaces. Port 0 lets the system choose.
-// On failure returns an invalid socket and sets *err.
-Socket OpenTcpListener(std::uint16_t port, IoError* err);
+// TCP listener on all IPv4 interfaces, or on 127.0.0.1 only. Port 0 lets
+// the system choose. On failure returns an invalid socket and sets *err.
+enum class ListenOn { kAllInterfaces, kLoopback };
+Socket OpenTcpListener(std::uint16_t port, IoError* err, ListenOn on = ListenOn::kAllInterfaces);
 
 // The port a bound socket really listens on.
 std::optional<std::uint16_t> LocalPort(const Socket& s, IoError* err);

@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <regex>
@@ -9,6 +6,7 @@
 #include "host_test_support.h"
 #include "assets/asset_request.h"
 #include "assets/asset_store.h"
+#include "platform/socket.h"
 
 namespace veldra {
 namespace {
@@ -91,29 +89,18 @@ struct HttpAnswer {
 
 HttpAnswer Fetch(int port, const std::string& method, const std::string& target) {
   HttpAnswer a;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return a;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return a;
-  }
+  platform::IoError err;
+  const platform::Socket s = platform::ConnectLoopback(static_cast<uint16_t>(port), &err);
+  if (!s.valid()) return a;
   const std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-  if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size())) {
-    ::close(fd);
-    return a;
-  }
+  if (platform::SendSome(s, req.data(), req.size()).n != req.size()) return a;
   std::string raw;
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    raw.append(buf, static_cast<size_t>(n));
+    const platform::IoResult r = platform::ReceiveSome(s, buf, sizeof buf);
+    if (r.status != platform::IoStatus::kOk || r.n == 0) break;
+    raw.append(buf, r.n);
   }
-  ::close(fd);
   const size_t end = raw.find("\r\n\r\n");
   if (end == std::string::npos || raw.size() < 12) return a;
   a.head = raw.substr(0, end);

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <sstream>
 
 #include "host_test_support.h"
 #include "main/bridge.h"
+#include "platform/folders.h"
+#include "platform/socket.h"
 
 namespace veldra {
 namespace {
@@ -100,19 +101,23 @@ TEST(Dispatch, RunBridgeStdioAnswersEveryNonBlankLine) {
 class BridgeStdioProcess : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows opens through the shell: no stand-in for xdg-open to watch (see BridgeStdioWindows)";
+#endif
     fs::create_directories(tmp_.path() / "home");
     fs::create_directories(tmp_.path() / "bin");
     log_ = tmp_.path() / "opened.log";
     const fs::path fake = tmp_.path() / "bin" / "xdg-open";
     WriteFile(fake, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_.string() + "'\n");
-    ::chmod(fake.c_str(), 0755);
+    fs::permissions(fake, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
   }
   std::map<std::string, std::string> Env(const std::string& path) const {
     return {{"HOME", (tmp_.path() / "home").string()}, {"PATH", path}, {"LANG", "C"}};
   }
   std::string OpenedLog() const {
     // The fake runs detached from the host; wait until it has written.
-    for (int i = 0; i < 200 && !fs::exists(log_); ++i) ::usleep(25000);
+    for (int i = 0; i < 200 && !fs::exists(log_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     return ReadFile(log_);
   }
   TempDir tmp_;
@@ -163,6 +168,55 @@ TEST_F(BridgeStdioProcess, AllowedLinkGoesToTheOpenerAndAMissingOpenerIsReported
     EXPECT_EQ(*line, R"({"id":2,"ok":false,"error":"Ouverture externe impossible : No such file or directory"})");
   }
 }
+
+#ifdef _WIN32
+// The real executable saving into the Documents folder the system reports
+// (Wine's, in its throw-away prefix), in a folder of its own.
+TEST(BridgeStdioWindows, SavesIntoTheDocumentsFolderAndRefusesOtherLinks) {
+  const std::string folder = "VELDRA Ondivo essai " + platform::SecureRandomHex(4).value();
+  const fs::path expected = platform::DocumentsDir() / folder / "fiche.pdf";
+  {
+    Child host({VELDRA_EXECUTABLE, "--bridge-stdio"}, {});
+    ASSERT_TRUE(host.WriteLine(R"({"id":1,"cmd":"enregistrer_fichier_local","args":{"dossierApp":")" + folder +
+                               R"(","nomFichier":"fiche.pdf","contenuBase64":"JVBERi0xLjQK","ouvrirApres":false}})"));
+    auto line = host.ReadLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(Json::parse(*line), (Json{{"id", 1}, {"ok", true}, {"result", expected.string()}}));
+    EXPECT_EQ(ReadFile(expected), "%PDF-1.4\n");
+
+    ASSERT_TRUE(host.WriteLine(R"({"id":"b","cmd":"ouvrir_url_externe","args":{"url":"file:///C:/Windows/notepad.exe"}})"));
+    line = host.ReadLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, R"({"id":"b","ok":false,"error":"Seule l'ouverture volontaire de WhatsApp ou des Pass officiels VELDRA est autorisée."})");
+
+    host.CloseInput();
+    EXPECT_FALSE(host.ReadLine());
+    EXPECT_EQ(host.Wait(), 0);
+  }
+  std::error_code ec;
+  fs::remove_all(platform::DocumentsDir() / folder, ec);
+}
+
+// Started plainly, the program explains (on standard error) and serves the
+// application to a browser on this computer, as the preview does.
+TEST(WindowsStart, WithoutArgumentsServesTheBrowserPreviewAndSelfTestRunsWithoutTheWindow) {
+  {
+    Child plain({VELDRA_EXECUTABLE}, {});
+    const auto line = plain.ReadLine();
+    ASSERT_TRUE(line.has_value());
+    const std::string prefix = "VELDRA Ondivo servi sur http://127.0.0.1:";
+    ASSERT_EQ(line->rfind(prefix, 0), 0u) << *line;
+    const int port = std::stoi(line->substr(prefix.size()));
+    platform::IoError err;
+    EXPECT_TRUE(platform::ConnectLoopback(static_cast<std::uint16_t>(port), &err).valid()) << err.text;
+  }
+  Child check({VELDRA_EXECUTABLE, "--self-test"}, {});
+  std::string last;
+  while (auto line = check.ReadLine(30000)) last = *line;
+  EXPECT_EQ(last, "auto-test réussi");
+  EXPECT_EQ(check.Wait(), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace veldra

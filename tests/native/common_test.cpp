@@ -37,6 +37,20 @@ TEST(SanitizeFileName, Table) {
       {"com.veldra.ondivo", "com.veldra.app", "com.veldra.ondivo"},
       {"..a", "com.veldra.app", "a"},
       {"../évasion", "com.veldra.app", "__vasion"},
+      // Windows: device names, with or without extension, in any case.
+      {"CON", "document-veldra.pdf", "_CON"},
+      {"nul.txt", "document-veldra.pdf", "_nul.txt"},
+      {"Aux.tar.gz", "document-veldra.pdf", "_Aux.tar.gz"},
+      {"COM1 .csv", "document-veldra.pdf", "_COM1 .csv"},
+      {"lpt9", "document-veldra.pdf", "_lpt9"},
+      {"COM0.pdf", "document-veldra.pdf", "COM0.pdf"},  // only 1 to 9 are devices
+      {"CONSOLE.pdf", "document-veldra.pdf", "CONSOLE.pdf"},
+      {"rapport CON.pdf", "document-veldra.pdf", "rapport CON.pdf"},
+      // Windows drops trailing dots and spaces: the name must already lack them.
+      {"fiche.pdf. . ", "document-veldra.pdf", "fiche.pdf"},
+      {"fiche  ", "document-veldra.pdf", "fiche"},
+      {"   ", "document-veldra.pdf", "document-veldra.pdf"},
+      {". .", "document-veldra.pdf", "document-veldra.pdf"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SanitizeFileName(c.name, c.fallback), c.expected) << "name: " << c.name;

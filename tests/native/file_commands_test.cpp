@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include "main/bridge.h"
 #include "main/file_commands.h"
 #include "platform/folders.h"
+#include "platform/random.h"
 
 namespace veldra {
 namespace {
@@ -35,14 +38,32 @@ struct FakeOpener {
   }
 };
 
-// A home of our own with no desktop configuration around it.
+// Linux: a home of our own with no desktop configuration around it.
+// Windows: the Documents folder the shell reports (Wine's, in a throw-away
+// prefix), with a random tag on every folder a test saves into.
 class SaveFileTest : public ::testing::Test {
  protected:
+#ifdef _WIN32
+  void TearDown() override {
+    std::error_code ec;
+    for (const auto& folder : used_) fs::remove_all(Docs() / folder, ec);
+  }
+  fs::path Docs() const { return platform::DocumentsDir(); }
+  std::string F(const std::string& folder) {
+    const std::string tagged = folder + " " + tag_;
+    used_.push_back(tagged);
+    return tagged;
+  }
+  std::string tag_ = platform::SecureRandomHex(4).value_or("essai");
+  std::vector<std::string> used_;
+#else
   void SetUp() override {
     env_.Set("HOME", home_.path().string());
     for (const char* v : {"XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) env_.Set(v, std::nullopt);
   }
   fs::path Docs() const { return home_.path() / "Documents"; }
+  static std::string F(const std::string& folder) { return folder; }
+#endif
   std::string Save(const std::string& folder, const std::string& name, const std::string& b64, bool open = false) {
     return SaveLocalFile(SaveRequest{folder, name, b64, open}, opener_.Get());
   }
@@ -61,21 +82,24 @@ class SaveFileTest : public ::testing::Test {
 };
 
 TEST_F(SaveFileTest, WritesDecodedBytesIntoSanitisedFolderAndName) {
-  const std::string path = Save("VELDRA Ondivo", "rapport 2026/01.pdf", "YWJj\r\nZA==");
-  EXPECT_EQ(path, (Docs() / "VELDRA Ondivo" / "rapport 2026_01.pdf").string());
+  const std::string path = Save(F("VELDRA Ondivo"), "rapport 2026/01.pdf", "YWJj\r\nZA==");
+  EXPECT_EQ(path, (Docs() / F("VELDRA Ondivo") / "rapport 2026_01.pdf").string());
   EXPECT_EQ(ReadFile(path), "abcd");
   EXPECT_TRUE(opener_.opened.empty());
   // Unusable folder and file names fall back to their defaults.
   EXPECT_EQ(Save("..", "...", "YWJj"), (Docs() / "VELDRA" / "document-veldra.pdf").string());
+#ifdef _WIN32
+  fs::remove(Docs() / "VELDRA" / "document-veldra.pdf");
+#endif
   // Nothing but the target is left in the folder: no temporary files.
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "VELDRA Ondivo")) ++entries;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / F("VELDRA Ondivo"))) ++entries;
   EXPECT_EQ(entries, 1u);
 }
 
 TEST_F(SaveFileTest, SavingTwiceUnderTheSameNameReplacesTheFile) {
-  const std::string first = Save("VELDRA Ondivo", "etat.csv", "bG9uZ2VyIGZpcnN0IHZlcnNpb24=");  // longer first version
-  const std::string second = Save("VELDRA Ondivo", "etat.csv", "djI=");                      // v2
+  const std::string first = Save(F("VELDRA Ondivo"), "etat.csv", "bG9uZ2VyIGZpcnN0IHZlcnNpb24=");  // longer first version
+  const std::string second = Save(F("VELDRA Ondivo"), "etat.csv", "djI=");                      // v2
   EXPECT_EQ(first, second);
   EXPECT_EQ(ReadFile(second), "v2");
 }
@@ -85,47 +109,53 @@ TEST_F(SaveFileTest, NamesUpToTheSystemLimitAreSaved) {
   // sibling used for the replacement must not push past it.
   for (const size_t length : {size_t{200}, size_t{255}}) {
     const std::string name = std::string(length - 4, 'n') + ".pdf";
-    const std::string path = Save("VELDRA Ondivo", name, "YWJj");
-    EXPECT_EQ(path, (Docs() / "VELDRA Ondivo" / name).string());
+    const std::string path = Save(F("VELDRA Ondivo"), name, "YWJj");
+    EXPECT_EQ(path, (Docs() / F("VELDRA Ondivo") / name).string());
     EXPECT_EQ(ReadFile(path), "abc");
-    EXPECT_EQ(ReadFile(Save("VELDRA Ondivo", name, "djI=")), "v2");
+    EXPECT_EQ(ReadFile(Save(F("VELDRA Ondivo"), name, "djI=")), "v2");
   }
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "VELDRA Ondivo")) ++entries;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / F("VELDRA Ondivo"))) ++entries;
   EXPECT_EQ(entries, 2u) << "temporary file left behind";
 }
 
 TEST_F(SaveFileTest, InvalidBase64TouchesNothingOnDisk) {
-  EXPECT_EQ(ErrorOf([&] { Save("Nouveau", "a.pdf", "YW*j"); }), "Caractère base64 invalide");
+  EXPECT_EQ(ErrorOf([&] { Save(F("Nouveau"), "a.pdf", "YW*j"); }), "Caractère base64 invalide");
+#ifndef _WIN32
   EXPECT_FALSE(fs::exists(Docs()));
+#endif
+  EXPECT_FALSE(fs::exists(Docs() / F("Nouveau")));
   // An existing file of the same name is left as it was.
-  Save("Nouveau", "a.pdf", "YWJj");
-  EXPECT_EQ(ErrorOf([&] { Save("Nouveau", "a.pdf", "ZGVm*"); }), "Caractère base64 invalide");
-  EXPECT_EQ(ReadFile(Docs() / "Nouveau" / "a.pdf"), "abc");
+  Save(F("Nouveau"), "a.pdf", "YWJj");
+  EXPECT_EQ(ErrorOf([&] { Save(F("Nouveau"), "a.pdf", "ZGVm*"); }), "Caractère base64 invalide");
+  EXPECT_EQ(ReadFile(Docs() / F("Nouveau") / "a.pdf"), "abc");
 }
 
 TEST_F(SaveFileTest, FolderCreationFailureIsReported) {
   fs::create_directories(Docs());
-  WriteFile(Docs() / "Bloque", "a file where the folder should be");
-  const std::string err = ErrorOf([&] { Save("Bloque", "a.pdf", "YWJj"); });
+  WriteFile(Docs() / F("Bloque"), "a file where the folder should be");
+  const std::string err = ErrorOf([&] { Save(F("Bloque"), "a.pdf", "YWJj"); });
   EXPECT_EQ(err.rfind("Création dossier impossible : ", 0), 0u) << err;
   EXPECT_GT(err.size(), std::string("Création dossier impossible : ").size());
-  EXPECT_EQ(ReadFile(Docs() / "Bloque"), "a file where the folder should be");
+  EXPECT_EQ(ReadFile(Docs() / F("Bloque")), "a file where the folder should be");
 }
 
 TEST_F(SaveFileTest, WriteFailureIsReportedAndLeavesTheTargetInPlace) {
   // The target name is taken by a folder: the final rename cannot replace it.
-  fs::create_directories(Docs() / "Dossier" / "a.pdf" / "inside");
-  const std::string err = ErrorOf([&] { Save("Dossier", "a.pdf", "YWJj"); });
+  fs::create_directories(Docs() / F("Dossier") / "a.pdf" / "inside");
+  const std::string err = ErrorOf([&] { Save(F("Dossier"), "a.pdf", "YWJj"); });
   EXPECT_EQ(err.rfind("Écriture fichier impossible : ", 0), 0u) << err;
-  EXPECT_TRUE(fs::is_directory(Docs() / "Dossier" / "a.pdf" / "inside"));
+  EXPECT_TRUE(fs::is_directory(Docs() / F("Dossier") / "a.pdf" / "inside"));
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "Dossier")) ++entries;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / F("Dossier"))) ++entries;
   EXPECT_EQ(entries, 1u) << "temporary file left behind";
 }
 
 TEST_F(SaveFileTest, WriteCutShortNeverReplacesAGoodFile) {
-  Save("VELDRA Ondivo", "sauvegarde.json", "Z29vZA==");  // "good"
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no per-process file size limit to cut a write short";
+#else
+  Save(F("VELDRA Ondivo"), "sauvegarde.json", "Z29vZA==");  // "good"
   // Files may not grow past 8 bytes: the second write fails half-way.
   struct sigaction ignore {}, old {};
   ignore.sa_handler = SIG_IGN;
@@ -135,15 +165,16 @@ TEST_F(SaveFileTest, WriteCutShortNeverReplacesAGoodFile) {
   rlimit small = saved;
   small.rlim_cur = 8;
   setrlimit(RLIMIT_FSIZE, &small);
-  const std::string err = ErrorOf([&] { Save("VELDRA Ondivo", "sauvegarde.json", "MDEyMzQ1Njc4OWFiY2RlZg=="); });
+  const std::string err = ErrorOf([&] { Save(F("VELDRA Ondivo"), "sauvegarde.json", "MDEyMzQ1Njc4OWFiY2RlZg=="); });
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &old, nullptr);
 
   EXPECT_EQ(err.rfind("Écriture fichier impossible : ", 0), 0u) << err;
-  EXPECT_EQ(ReadFile(Docs() / "VELDRA Ondivo" / "sauvegarde.json"), "good");
+  EXPECT_EQ(ReadFile(Docs() / F("VELDRA Ondivo") / "sauvegarde.json"), "good");
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "VELDRA Ondivo")) ++entries;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / F("VELDRA Ondivo"))) ++entries;
   EXPECT_EQ(entries, 1u) << "temporary file left behind";
+#endif
 }
 
 TEST_F(SaveFileTest, ConcurrentSavesOfOneNameLeaveOneWholeVersion) {
@@ -166,7 +197,7 @@ TEST_F(SaveFileTest, ConcurrentSavesOfOneNameLeaveOneWholeVersion) {
     threads.emplace_back([&, encoded = base64(c)] {
       for (int round = 0; round < 3; ++round) {
         try {
-          Save("VELDRA Ondivo", "partage.bin", encoded);
+          Save(F("VELDRA Ondivo"), "partage.bin", encoded);
         } catch (const CommandError&) {
           failures.fetch_add(1);
         }
@@ -175,39 +206,51 @@ TEST_F(SaveFileTest, ConcurrentSavesOfOneNameLeaveOneWholeVersion) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
-  const std::string final = ReadFile(Docs() / "VELDRA Ondivo" / "partage.bin");
+  const std::string final = ReadFile(Docs() / F("VELDRA Ondivo") / "partage.bin");
   EXPECT_NE(std::find(contents.begin(), contents.end(), final), contents.end()) << "mixed or truncated file";
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / "VELDRA Ondivo")) ++entries;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Docs() / F("VELDRA Ondivo"))) ++entries;
   EXPECT_EQ(entries, 1u) << "temporary file left behind";
 }
 
 TEST_F(SaveFileTest, OpenAfterSavingHandsThePathOverAndItsFailureIsIgnored) {
-  const std::string path = Save("VELDRA Ondivo", "fiche.pdf", "YWJj", true);
+  const std::string path = Save(F("VELDRA Ondivo"), "fiche.pdf", "YWJj", true);
   ASSERT_EQ(opener_.opened.size(), 1u);
   EXPECT_EQ(opener_.opened[0], path);
   opener_.failure = "No such file or directory";
-  EXPECT_EQ(Save("VELDRA Ondivo", "fiche2.pdf", "YWJj", true), (Docs() / "VELDRA Ondivo" / "fiche2.pdf").string());
-  EXPECT_EQ(ReadFile(Docs() / "VELDRA Ondivo" / "fiche2.pdf"), "abc");
+  EXPECT_EQ(Save(F("VELDRA Ondivo"), "fiche2.pdf", "YWJj", true), (Docs() / F("VELDRA Ondivo") / "fiche2.pdf").string());
+  EXPECT_EQ(ReadFile(Docs() / F("VELDRA Ondivo") / "fiche2.pdf"), "abc");
 }
 
 TEST_F(SaveFileTest, CommandTableTakesTheFrontEndsArgumentNames) {
   CommandTable table;
   AddFileCommands(table, opener_.Get());
-  const Json args = {{"dossierApp", "VELDRA Ondivo"},
+  const Json args = {{"dossierApp", F("VELDRA Ondivo")},
                      {"nomFichier", "été.csv"},
                      {"contenuBase64", "YSxiCg=="},
                      {"ouvrirApres", false}};
   const BridgeReply ok = Dispatch(table, "enregistrer_fichier_local", args);
   ASSERT_TRUE(ok.ok) << ok.error;
-  EXPECT_EQ(ok.result, (Docs() / "VELDRA Ondivo" / "_t_.csv").string());
-  EXPECT_EQ(ReadFile(Docs() / "VELDRA Ondivo" / "_t_.csv"), "a,b\n");
+  EXPECT_EQ(ok.result, (Docs() / F("VELDRA Ondivo") / "_t_.csv").string());
+  EXPECT_EQ(ReadFile(Docs() / F("VELDRA Ondivo") / "_t_.csv"), "a,b\n");
 
   const BridgeReply missing = Dispatch(table, "enregistrer_fichier_local", Json{{"nomFichier", "x"}});
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.error, "Argument invalide : dossierApp");
 }
 
+#ifdef _WIN32
+TEST(WindowsFolders, ComeFromTheShell) {
+  const fs::path docs = platform::DocumentsDir();
+  EXPECT_TRUE(docs.is_absolute()) << docs;
+  EXPECT_TRUE(fs::is_directory(docs)) << docs;
+  const auto base = platform::LocalDataBase();
+  ASSERT_TRUE(base);
+  EXPECT_TRUE(fs::is_directory(*base)) << *base;
+  EXPECT_EQ(platform::AppDataDir(), *base / "VELDRA" / "com.veldra.ondivo");
+  EXPECT_NE(docs, *base);
+}
+#else
 TEST(DocumentsDir, FollowsTheDesktopsSettings) {
   TempDir t;
   const fs::path home = t.path() / "home";
@@ -262,6 +305,7 @@ TEST(AppDataDir, SitsUnderTheLocalDataBase) {
     EXPECT_EQ(platform::AppDataDir(), c.expected);
   }
 }
+#endif
 
 TEST(ExternalUrl, OnlyTheThreeExactPrefixesAreAllowed) {
   const struct {

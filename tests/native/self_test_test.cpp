@@ -3,6 +3,8 @@
 #include <functional>
 #include <sstream>
 
+#include "host_test_support.h"
+#include "main/headless_self_test.h"
 #include "main/navigation.h"
 #include "main/self_test.h"
 
@@ -170,6 +172,38 @@ TEST(Navigation, TheWindowShowsTheApplicationOnly) {
   for (const auto& c : cases) {
     EXPECT_EQ(DecideNavigation(c.kind, c.uri), c.verdict) << static_cast<int>(c.kind) << " " << c.uri;
   }
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+TEST(HeadlessSelfTest, ChecksTheStoreTheFoldersAndTheWifiServer) {
+  testing::TempDir data;
+  testing::EnvOverride env;
+#ifndef _WIN32
+  env.Set("XDG_DATA_HOME", data.path().string());
+#endif
+  std::ostringstream out, err;
+  EXPECT_EQ(RunHeadlessSelfTest(out, err), 0) << err.str();
+  EXPECT_TRUE(err.str().empty()) << err.str();
+  for (const char* fact : {"magasin d'actifs : ", "dossier de données : ", "dossier Documents : ",
+                           "serveur Wi-Fi : /api/wifi/info répond sur le port "}) {
+    EXPECT_NE(out.str().find(fact), std::string::npos) << fact << "\n" << out.str();
+  }
+  EXPECT_TRUE(out.str().ends_with("auto-test réussi\n")) << out.str();
+
+#ifndef _WIN32
+  // A file where the data folder should be: the check fails and says where.
+  testing::WriteFile(data.path() / "fichier", "x");
+  env.Set("XDG_DATA_HOME", (data.path() / "fichier").string());
+  std::ostringstream out2, err2;
+  EXPECT_EQ(RunHeadlessSelfTest(out2, err2), 1);
+  EXPECT_EQ(err2.str().rfind("auto-test échoué : dossier de données impossible à créer (", 0), 0u) << err2.str();
+  EXPECT_EQ(out2.str().find("auto-test réussi"), std::string::npos);
+#endif
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // restart (or a kill) hands them over exactly once; a write that cannot be
 // made durable is refused, not answered as done.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
@@ -187,15 +186,13 @@ TEST_F(WifiDurability, ALoginThatCannotBeMadeDurableIsRefusedAndLeavesTheAccount
 TEST_F(WifiDurability, WritesLeaveTheSessionsFileAloneUntilActivityIsDue) {
   const std::string token = Login();
   const auto sessions_file = Folder() / "wifi_sessions.json";
-  struct stat before {};
-  ASSERT_EQ(::stat(sessions_file.c_str(), &before), 0);
-  EXPECT_EQ(before.st_mode & 0777, 0600u);
+  const auto before = veldra::testing::FileIdentity(sessions_file);
+  ASSERT_TRUE(before.has_value());
+  veldra::testing::ExpectOwnerOnly(sessions_file);
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(Post(port, "/api/wifi/mutate", Upsert("op-" + std::to_string(i), "r"), token).status, 200);
   }
-  struct stat after {};
-  ASSERT_EQ(::stat(sessions_file.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the sessions file was rewritten by a write";
+  EXPECT_EQ(veldra::testing::FileIdentity(sessions_file), before) << "the sessions file was rewritten by a write";
   Json state = Json::parse(std::ifstream(Folder() / "wifi_state.json"));
   EXPECT_FALSE(state.contains("sessions"));
   EXPECT_EQ(state["mutations"].size(), 3u);

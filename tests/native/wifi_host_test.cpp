@@ -1,9 +1,9 @@
 // The Wi-Fi commands through the real executable's stdio bridge, as the
 // owner's front end drives them, with a collaborator talking HTTP beside it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "host_test_support.h"
+#include "platform/folders.h"
 #include "wifi_test_support.h"
 
 namespace veldra::wifi::testing {
@@ -13,8 +13,23 @@ using veldra::testing::Child;
 
 class WifiThroughTheHost : public ::testing::Test {
  protected:
+  // Windows takes the data folder from the shell: the state file lands in
+  // this user's LOCALAPPDATA, which only a throw-away Wine prefix may lose.
+  void SetUp() override {
+#ifdef _WIN32
+    if (!veldra::testing::UnderWine()) GTEST_SKIP() << "would replace this Windows user's Wi-Fi state";
+    std::filesystem::remove(StateFile());
+#endif
+  }
   std::map<std::string, std::string> Env() const {
     return {{"HOME", home.path.string()}, {"XDG_DATA_HOME", (home.path / "data").string()}};
+  }
+  std::filesystem::path StateFile() const {
+#ifdef _WIN32
+    return platform::AppDataDir() / "wifi_state.json";
+#else
+    return home.path / "data" / "VELDRA" / "com.veldra.ondivo" / "wifi_state.json";
+#endif
   }
   // Sends one command and returns the bridge's answer line as JSON.
   Json Command(Child& host, int id, const std::string& cmd, const Json& args) {
@@ -73,10 +88,7 @@ TEST_F(WifiThroughTheHost, OwnerStartsCollaboratorLogsInAndStaysAcrossARestart) 
     EXPECT_EQ(host.Wait(), 0);
   }
 
-  const auto file = home.path / "data" / "VELDRA" / "com.veldra.ondivo" / "wifi_state.json";
-  struct stat info {};
-  ASSERT_EQ(::stat(file.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  veldra::testing::ExpectOwnerOnly(StateFile());
 
   // A new process: the collaborator is still signed in.
   Child host({VELDRA_EXECUTABLE, "--bridge-stdio"}, Env());

@@ -216,7 +216,7 @@ TEST_F(WifiFraming, ContentLengthRules) {
   platform::Socket s = Connect(port);
   std::string join = R"({"code":"000000"})";
   SendAll(s, "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 5000000\r\n\r\n" + join);
-  ::shutdown(s.fd(), SHUT_WR);
+  ShutdownWrite(s);
   HttpReply r = ReadReply(s);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.JsonBody()["erreur"], "Code d'invitation introuvable sur l'appareil maître.");
@@ -238,9 +238,8 @@ TEST_F(WifiFraming, TricklingPeerIsCutOffWithoutAnswer) {
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    char c;
-    ssize_t n = ::recv(s.fd(), &c, 1, MSG_DONTWAIT);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) server_closed = true;
+    const int n = ByteNow(s);
+    if (n == 0 || n == -2) server_closed = true;
     ASSERT_LE(n, 0) << "no answer expected";
   }
   EXPECT_TRUE(server_closed);
@@ -260,10 +259,7 @@ TEST(WifiServerLimits, IdleConnectionsDoNotHoldOthersUp) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(port, "/api/wifi/info").status, 200);
   // They were all still held open meanwhile.
   int open = 0;
-  for (const auto& s : idle) {
-    char c;
-    open += ::recv(s.fd(), &c, 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
+  for (const auto& s : idle) open += ByteNow(s) == -1;
   EXPECT_EQ(open, 300);
 }
 
@@ -331,7 +327,7 @@ TEST(WifiServerLimits, BodiesBeyondTheSharedBudgetAreRefused) {
   // Small bodies still fit beside it.
   EXPECT_EQ(Post(port, "/api/wifi/rejoindre", Json{{"code", "000000"}}).status, 404);
   // Once the first body is over (its peer stops), the room is there again.
-  ::shutdown(first.fd(), SHUT_WR);
+  ShutdownWrite(first);
   EXPECT_EQ(ReadReply(first).status, 404);
   std::string body = Json{{"code", "000000"}}.dump();
   body.resize(600'000, ' ');

@@ -1,6 +1,5 @@
 // Working copy, sessions and the state file, with the clock passed in.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
@@ -220,11 +219,7 @@ TEST_F(WifiStateFileTest, SaveThenRestoreKeepsOnlyValidSessions) {
   st.revision = 40;
   ASSERT_TRUE(SaveStateFile(st, root));
 
-  for (const auto& f : {file, sessions_file}) {
-    struct stat info {};
-    ASSERT_EQ(::stat(f.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u) << f << " holds live tokens or hashes";
-  }
+  for (const auto& f : {file, sessions_file}) veldra::testing::ExpectOwnerOnly(f);  // live tokens or hashes
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(file.parent_path())) ++entries;
   EXPECT_EQ(entries, 2u) << "temporary file left behind";
@@ -253,13 +248,11 @@ TEST_F(WifiStateFileTest, ReplacesAnExistingFileAndItsLooseMode) {
   WifiState st = Fresh();
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "old";
-  ::chmod(file.c_str(), 0644);
+  veldra::testing::MakeShared(file);
   std::ofstream(file.string() + ".tmp") << "leftover";
-  ::chmod((file.string() + ".tmp").c_str(), 0666);
+  veldra::testing::MakeShared(file.string() + ".tmp");
   ASSERT_TRUE(SaveStateFile(st, root));
-  struct stat info {};
-  ASSERT_EQ(::stat(file.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  veldra::testing::ExpectOwnerOnly(file);
   EXPECT_EQ(Json::parse(std::ifstream(file))["revision"], 1);
 }
 

@@ -2,9 +2,13 @@
 // Shared pieces of the Wi-Fi server tests: a raw HTTP client over loopback,
 // a temporary data folder, a settable clock and a running server.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host_test_support.h"
 #include "platform/socket.h"
 #include "wifi/server.h"
 #include "wifi/values.h"
@@ -38,8 +43,38 @@ struct HttpReply {
 };
 
 inline void SetReceiveTimeout(int fd, int ms) {
+#ifdef _WIN32
+  const DWORD limit = static_cast<DWORD>(ms);
+  ::setsockopt(static_cast<SOCKET>(fd), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
+#else
   timeval tv{ms / 1000, (ms % 1000) * 1000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+#endif
+}
+
+// No more bytes from us; the peer reads end-of-stream.
+inline void ShutdownWrite(const platform::Socket& s) {
+#ifdef _WIN32
+  ::shutdown(static_cast<SOCKET>(s.fd()), SD_SEND);
+#else
+  ::shutdown(s.fd(), SHUT_WR);
+#endif
+}
+
+// One byte if one is already there: 1, 0 when the peer closed, -1 when
+// nothing came yet, -2 on a connection error.
+inline int ByteNow(const platform::Socket& s) {
+  platform::IoError err;
+  platform::SetNonBlocking(s, true, &err);
+  char c;
+  const platform::IoResult r = platform::ReceiveSome(s, &c, 1);
+  platform::SetNonBlocking(s, false, &err);
+  switch (r.status) {
+    case platform::IoStatus::kOk: return 1;
+    case platform::IoStatus::kClosed: return 0;
+    case platform::IoStatus::kWouldBlock: return -1;
+    default: return -2;
+  }
 }
 
 inline platform::Socket Connect(std::uint16_t port) {
@@ -52,9 +87,9 @@ inline platform::Socket Connect(std::uint16_t port) {
 
 inline bool SendAll(const platform::Socket& s, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::send(s.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    const platform::IoResult r = platform::SendSome(s, bytes.data(), bytes.size());
+    if (r.status != platform::IoStatus::kOk || r.n == 0) return false;
+    bytes.remove_prefix(r.n);
   }
   return true;
 }
@@ -64,9 +99,9 @@ inline HttpReply ReadReply(const platform::Socket& s) {
   std::string raw;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::recv(s.fd(), buf, sizeof buf, 0);
-    if (n <= 0) break;
-    raw.append(buf, static_cast<std::size_t>(n));
+    const platform::IoResult r = platform::ReceiveSome(s, buf, sizeof buf);
+    if (r.status != platform::IoStatus::kOk || r.n == 0) break;
+    raw.append(buf, r.n);
   }
   HttpReply r;
   r.answered = !raw.empty();
@@ -118,17 +153,8 @@ inline HttpReply Post(std::uint16_t port, const std::string& target, const Json&
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "veldra-wifi-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    EXPECT_NE(made, nullptr);
-    path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+  veldra::testing::TempDir owned{"veldra-wifi-"};
+  std::filesystem::path path = owned.path();
 };
 
 // First of `count` consecutive ports that were free a moment ago.

@@ -1,0 +1,23 @@
+#include <sys/random.h>
+
+#include <cerrno>
+
+#include "platform/random.h"
+
+namespace veldra::platform {
+
+bool SecureRandomBytes(void* buf, std::size_t len) {
+  auto* p = static_cast<unsigned char*>(buf);
+  while (len > 0) {
+    ssize_t n = ::getrandom(p, len, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    len -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace veldra::platform
