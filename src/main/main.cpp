@@ -124,6 +124,7 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  veldra::platform::UseUtf8Console();
   std::string error;
   const auto options = ParseOptions(argc, argv, error);
   if (!options) {

@@ -8,4 +8,6 @@ std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 void UseBinaryStandardStreams() {}
 
+void UseUtf8Console() {}
+
 }  // namespace veldra::platform

@@ -10,4 +10,8 @@ std::uint64_t ProcessId();
 // "\n" into "\r\n" and stop reading at Ctrl+Z); nothing to do elsewhere.
 void UseBinaryStandardStreams();
 
+// Our messages are UTF-8: a Windows console shows them in its own code page
+// otherwise ("fenÃªtre"). Nothing to do elsewhere.
+void UseUtf8Console();
+
 }  // namespace veldra::platform

@@ -15,4 +15,9 @@ void UseBinaryStandardStreams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
+void UseUtf8Console() {
+  // Without a console (pipes, a shortcut) this fails harmlessly.
+  ::SetConsoleOutputCP(CP_UTF8);
+}
+
 }  // namespace veldra::platform
