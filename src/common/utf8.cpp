@@ -54,9 +54,4 @@ std::string FirstChars(std::string_view utf8, std::size_t n) {
   return std::string(utf8.substr(0, i));
 }
 
-std::string PathToUtf8(const std::filesystem::path& p) {
-  const std::u8string text = p.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace veldra

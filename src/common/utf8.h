@@ -1,7 +1,6 @@
 #pragma once
 // UTF-8 checks for texts that come from outside (paths, requests, names).
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,11 +15,5 @@ std::string ToValidUtf8(std::string_view bytes);
 
 // The first n code points of a UTF-8 text.
 std::string FirstChars(std::string_view utf8, std::size_t n);
-
-// A path as UTF-8 text (messages, answers to the page, the opener).
-// path::string() gives the Windows code page's bytes there ("C:\Users\Aïssatou"
-// would reach the page as "A�ssatou" and fail to open), and throws on a name
-// the code page cannot hold.
-std::string PathToUtf8(const std::filesystem::path& p);
 
 }  // namespace veldra

@@ -54,9 +54,9 @@ std::string SaveLocalFile(const SaveRequest& request, const Opener& opener) {
   const platform::IoError written = platform::ReplaceFile(target, *bytes, platform::FileAccess::kShared);
   if (!written.ok()) Fail(kWriteFailed, written.text);
   if (request.open_after && opener) {
-    (void)opener(PathToUtf8(target));  // a failed opening never fails the save
+    (void)opener(target.string());  // a failed opening never fails the save
   }
-  return ToValidUtf8(PathToUtf8(target));
+  return ToValidUtf8(target.string());
 }
 
 bool IsAllowedExternalUrl(std::string_view url) {

@@ -7,7 +7,6 @@
 
 #include "assets/asset_store.h"
 #include "common/json.h"
-#include "common/utf8.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -47,21 +46,21 @@ Check DataFolder() {
   const fs::path dir = platform::AppDataDir();
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) return Fail("dossier de données impossible à créer (" + PathToUtf8(dir) + ") : " + ec.message());
+  if (ec) return Fail("dossier de données impossible à créer (" + dir.string() + ") : " + ec.message());
   const fs::path probe = dir / (".autotest-" + std::to_string(platform::ProcessId()));
   const std::string content = "autotest";
   const platform::IoError written = platform::ReplaceFile(probe, content, platform::FileAccess::kOwnerOnly);
   const auto back = written.ok() ? platform::ReadRegularFile(probe) : std::nullopt;
   fs::remove(probe, ec);
-  if (!written.ok()) return Fail("écriture impossible dans " + PathToUtf8(dir) + " : " + written.text);
-  if (back != content) return Fail("relecture incorrecte dans " + PathToUtf8(dir));
-  return {true, "dossier de données : " + PathToUtf8(dir), ""};
+  if (!written.ok()) return Fail("écriture impossible dans " + dir.string() + " : " + written.text);
+  if (back != content) return Fail("relecture incorrecte dans " + dir.string());
+  return {true, "dossier de données : " + dir.string(), ""};
 }
 
 Check DocumentsFolder() {
   const fs::path docs = platform::DocumentsDir();
   if (!docs.is_absolute()) return Fail("dossier Documents introuvable");
-  return {true, "dossier Documents : " + PathToUtf8(docs), ""};
+  return {true, "dossier Documents : " + docs.string(), ""};
 }
 
 // One GET over loopback, read until the server closes or `limit` passes.

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "common/file_names.h"
-#include "common/utf8.h"
 #include "platform/file_replace.h"
 #include "platform/read_file.h"
 #include "wifi/body_json.h"
@@ -21,7 +20,7 @@ std::optional<fs::path> Folder(const std::optional<fs::path>& root, const std::s
 }
 
 void Report(const ErrorReport& report, const fs::path& path, const std::string& why) {
-  const std::string line = "Sauvegarde de l'état Wi-Fi impossible (" + PathToUtf8(path) + ") : " + why +
+  const std::string line = "Sauvegarde de l'état Wi-Fi impossible (" + path.string() + ") : " + why +
                            " ; nouvel essai au prochain changement.";
   if (report) {
     report(line);

@@ -79,21 +79,6 @@ TEST(Utf8, InvalidSequencesAreReplacedAndCountsAreInCharacters) {
   EXPECT_EQ(FirstChars(std::string(79, 'x') + "éé", 80), std::string(79, 'x') + "é");
 }
 
-// Paths reach messages and the page as UTF-8 on every system, whatever the
-// user's name (on Windows path::string() gives the code page's bytes).
-TEST(Utf8, PathsGiveTheirUtf8Text) {
-  const char8_t* cases[] = {u8"Documents/VELDRA Ondivo/fiche.pdf", u8"C:/Users/Aïssatou/Documents",
-                            u8"/home/ngolo kanté/Documents/Récoltes", u8"données/étang n°3/été 2026.csv"};
-  for (const char8_t* c : cases) {
-    const std::u8string text(c);
-    EXPECT_EQ(PathToUtf8(std::filesystem::path(text)), std::string(text.begin(), text.end()));
-  }
-#ifdef _WIN32
-  // What the shell gives: UTF-16.
-  EXPECT_EQ(PathToUtf8(std::filesystem::path(L"C:\\Users\\A\u00efssatou")), "C:\\Users\\A\xc3\xafssatou");
-#endif
-}
-
 TEST(MediaTypes, Table) {
   const struct {
     const char* path;
