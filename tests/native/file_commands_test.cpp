@@ -177,6 +177,68 @@ TEST_F(SaveFileTest, WriteCutShortNeverReplacesAGoodFile) {
 #endif
 }
 
+#ifdef _WIN32
+// Points one of the user's shell folders elsewhere for the life of the
+// object (the throw-away Wine prefix's registry), then puts it back.
+class ShellFolderOverride {
+ public:
+  ShellFolderOverride(const wchar_t* name, const fs::path& folder) : name_(name) {
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr) !=
+        ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    DWORD type = 0, size = sizeof old_;
+    had_old_ = ::RegQueryValueExW(key_, name_, nullptr, &type, reinterpret_cast<BYTE*>(old_), &size) == ERROR_SUCCESS;
+    old_type_ = type;
+    old_size_ = size;
+    const std::wstring text = folder.wstring();
+    ::RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  }
+  ~ShellFolderOverride() {
+    if (key_ == nullptr) return;
+    if (had_old_) {
+      ::RegSetValueExW(key_, name_, 0, old_type_, reinterpret_cast<const BYTE*>(old_), old_size_);
+    } else {
+      ::RegDeleteValueW(key_, name_);
+    }
+    ::RegCloseKey(key_);
+  }
+
+ private:
+  static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  const wchar_t* name_;
+  HKEY key_ = nullptr;
+  bool had_old_ = false;
+  DWORD old_type_ = REG_SZ;
+  DWORD old_size_ = 0;
+  wchar_t old_[1024] = {};
+};
+#endif
+
+// A user named Aïssatou Koné: the path answered to the page and handed to the
+// opener is the folder's UTF-8 text (Windows keeps it in UTF-16).
+TEST_F(SaveFileTest, AnAccentedDocumentsFolderIsAnsweredInUtf8) {
+  const std::u8string user = u8"Aïssatou Koné";
+  TempDir base;
+  const fs::path docs = base.path() / user / "Documents";
+  fs::create_directories(docs);
+#ifdef _WIN32
+  ShellFolderOverride documents(L"Personal", docs);
+  if (platform::DocumentsDir() != docs) GTEST_SKIP() << "this system keeps its known folders for the whole process";
+#else
+  env_.Set("HOME", (base.path() / user).string());
+#endif
+  const std::string saved = Save("VELDRA Ondivo", "fiche.pdf", "YWJj", true);
+  const std::u8string expected = (docs / "VELDRA Ondivo" / "fiche.pdf").u8string();
+  EXPECT_EQ(saved, std::string(expected.begin(), expected.end()));
+  EXPECT_NE(saved.find("Aïssatou Koné"), std::string::npos) << saved;
+  ASSERT_EQ(opener_.opened.size(), 1u);
+  EXPECT_EQ(opener_.opened[0], saved);
+  EXPECT_EQ(ReadFile(docs / "VELDRA Ondivo" / "fiche.pdf"), "abc");
+}
+
 TEST_F(SaveFileTest, ConcurrentSavesOfOneNameLeaveOneWholeVersion) {
   // Commands run on worker threads: each save must land whole or not at all.
   std::vector<std::string> contents;
