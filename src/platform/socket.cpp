@@ -24,20 +24,6 @@ const short kPollIn = POLLIN;
 const short kPollOut = POLLOUT;
 const short kPollErr = POLLERR | POLLHUP | POLLNVAL;
 
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int Socket::Release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
 void Socket::Close() {
   if (fd_ >= 0) {
     ::close(fd_);  // nothing useful to do when close fails

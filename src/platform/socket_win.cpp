@@ -61,20 +61,6 @@ sockaddr_in Ipv4(std::uint32_t host_order_addr, std::uint16_t port) {
 
 }  // namespace
 
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int Socket::Release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
 void Socket::Close() {
   if (fd_ >= 0) {
     ::closesocket(Raw(*this));
