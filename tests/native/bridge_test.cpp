@@ -116,9 +116,15 @@ class BridgeStdioProcess : public ::testing::Test {
     return {{"HOME", (tmp_.path() / "home").string()}, {"PATH", path}, {"LANG", "C"}};
   }
   std::string OpenedLog() const {
-    // The fake runs detached from the host; wait until it has written.
-    for (int i = 0; i < 200 && !fs::exists(log_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    return ReadFile(log_);
+    // The fake runs detached from the host; wait until it has written its
+    // whole line (the shell creates the file before printf fills it).
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+      text = fs::exists(log_) ? ReadFile(log_) : std::string();
+      if (!text.empty() && text.back() == '\n') break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return text;
   }
   TempDir tmp_;
   fs::path log_;
