@@ -7,11 +7,11 @@
 import babelParser from '@babel/eslint-parser';
 import importPlugin from 'eslint-plugin-import';
 
-const DOMAINES = '{documents,security,sync,training}';
+const DOMAINES = '{documents,security,sync,training,charts}';
 const LOGIQUE = `./src/${DOMAINES}/**/*.ts`;
 const ECRANS = `./src/${DOMAINES}/**/*.tsx`;
 const sous = (dossier) => `./src/${dossier}/**`;
-const AU_DESSUS_DU_COEUR = ['documents', 'security', 'sync', 'training', 'ui', 'workspace'].map(sous);
+const AU_DESSUS_DU_COEUR = ['documents', 'security', 'sync', 'training', 'charts', 'ui', 'workspace'].map(sous);
 
 const zone = (target, from, message) => ({ target, from, message });
 

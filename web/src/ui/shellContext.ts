@@ -15,7 +15,8 @@ export type ScreenKey =
   | 'journal'
   | 'formation'
   | 'aide'
-  | 'apropos';
+  | 'apropos'
+  | 'graphiques';
 
 /** What the module workspace currently shows. */
 export type ModuleView = 'liste' | 'formulaire' | 'fiche';
@@ -54,8 +55,8 @@ export interface ShellContextValue {
 
   /** Open a screen (silently refused when the account lacks the right). Behind the leave-form guard. */
   ouvrir(ecran: ScreenKey, options?: OpenOptions): void;
-  /** Open a module's workspace. Behind the leave-form guard. */
-  ouvrirModule(moduleId: string): void;
+  /** Open a module's workspace, its list searched for `recherche` when given. Behind the leave-form guard. */
+  ouvrirModule(moduleId: string, options?: { recherche?: string }): void;
   /** Raise Back, as the in-window back buttons do. */
   retour(): void;
   /** Register a Back handler; returns the function that removes it. */

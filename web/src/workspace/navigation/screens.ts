@@ -21,10 +21,11 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenDefinition>> = {
   formation: { titre: 'Formation hors ligne', barreContextuelle: true, barreBas: false, boutonAccueil: true },
   aide: { titre: 'Aide interactive', barreContextuelle: true, barreBas: false, boutonAccueil: true },
   apropos: { titre: 'À propos', barreContextuelle: true, barreBas: false, boutonAccueil: true },
+  graphiques: { titre: 'Graphiques de la ferme', barreContextuelle: true, barreBas: false, boutonAccueil: true },
 };
 
 /** Screens that exist in this build; navigation entries for the others are not shown. */
-export const PRESENT_SCREENS: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos']);
+export const PRESENT_SCREENS: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos', 'graphiques']);
 
 /** Whether the account may open the screen; refusals are silent. */
 export function screenAllowed(ecran: ScreenKey, permissions: Permissions, modeCollaborateur: boolean): boolean {

@@ -1,3 +1,4 @@
+import { ChartsScreen } from '../../charts/ChartsScreen';
 import type { ModuleDef } from '../../core/catalogue/types';
 import { TeamScreen } from '../../sync/TeamScreen';
 import type { WifiOwner } from '../../sync/useWifiOwner';
@@ -47,6 +48,8 @@ export function CurrentScreen(p: Props) {
       return <Formation />;
     case 'apropos':
       return <AboutScreen />;
+    case 'graphiques':
+      return <ChartsScreen tablesExternes={p.collaborateur?.tablesExternes} />;
     default:
       return null;
   }

@@ -45,6 +45,10 @@ export function HomeScreen() {
               Charger des exemples (5 modules)
             </button>
           )}
+          <button type="button" className="btn" data-testid="btn-graphiques-accueil" onClick={() => s.ouvrir('graphiques')}>
+            <Icon cle="dashboard" taille={16} />
+            Graphiques
+          </button>
           <button type="button" className="btn" onClick={() => s.ouvrir('aide')}>
             <Icon cle="aide" taille={16} />
             Guide interactif

@@ -49,6 +49,8 @@ import { initialSession, sessionReducer, sessionView } from './session';
 import { chooseStartup } from './startup';
 import { CollabBannerPart, ConflictDialogPart, CurrentScreenPart, FramePart, prefetchWorkingParts } from './workingParts';
 import { PRESENT_SCREENS, screenAllowed } from '../navigation/screens';
+import { FILTRE_TOUS } from '../module/listRules';
+import { recallView, rememberView } from '../module/viewMemory';
 import { chooseBack, initialNavigation, navigationReducer, type NavigationState } from '../navigation/stack';
 import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
 
@@ -258,8 +260,11 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     [permissions, collaborateur],
   );
 
-  const ouvrirModule = useCallback((id: string) => {
-    dispatch({ type: 'naviguer', cible: { genre: 'module', moduleId: moduleParId(id) ? id : MODULES[0].id } });
+  const ouvrirModule = useCallback((id: string, options?: { recherche?: string }) => {
+    const cible = moduleParId(id) ?? MODULES[0];
+    // the list reads its search from the view memory when it opens
+    if (options?.recherche !== undefined) rememberView(cible.id, { recherche: options.recherche, filtreStatut: FILTRE_TOUS, scrollY: 0 }, recallView(cible));
+    dispatch({ type: 'naviguer', cible: { genre: 'module', moduleId: cible.id } });
   }, []);
 
   const retour = useCallback(() => {

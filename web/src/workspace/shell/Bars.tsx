@@ -42,6 +42,9 @@ export function SideBar({ c }: { c: FrameCommands }) {
   return (
     <nav className="barre-laterale" aria-label="Navigation principale">
       <NavEntry testId="nav-accueil" icone="accueil" libelle="Accueil" actif={c.ecran === 'accueil'} onClick={() => c.ouvrir('accueil', true)} />
+      {entryVisible(c, 'graphiques') && (
+        <NavEntry testId="nav-graphiques" icone="dashboard" libelle="Graphiques" actif={c.ecran === 'graphiques'} onClick={() => c.ouvrir('graphiques')} />
+      )}
       <div className="nav-separateur" />
       {c.modules.map((m) => (
         <NavEntry

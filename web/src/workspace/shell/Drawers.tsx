@@ -75,6 +75,7 @@ export function ModulesDrawer({ c }: { c: FrameCommands }) {
     <nav className="tiroir tiroir-modules" aria-label="Menu principal" data-testid="drawer-modules">
       <DrawerSection titre="Navigation">
         <DrawerEntry icone="accueil" libelle="Tableau de bord" actif={c.ecran === 'accueil'} onClick={() => c.ouvrir('accueil', true)} />
+        {screenEntries(c, [{ ecran: 'graphiques', icone: 'dashboard', libelle: 'Graphiques', testId: 'drawer-graphiques' }])}
       </DrawerSection>
       <DrawerSection titre="Modules métier">
         {moduleEntries(c, c.modules)}
@@ -107,6 +108,7 @@ export function MoreDrawer({ c }: { c: FrameCommands }) {
       <DrawerSection titre="Administration & Outils">
         <DrawerEntry icone="accueil" libelle="Tableau de bord" actif={c.ecran === 'accueil'} onClick={() => c.ouvrir('accueil', true)} />
         {screenEntries(c, [
+          { ecran: 'graphiques', icone: 'dashboard', libelle: 'Graphiques' },
           { ecran: 'parametres', icone: 'parametres', libelle: 'Paramètres' },
           { ecran: 'equipe', icone: 'equipe', libelle: 'Équipe & Wi-Fi' },
           { ecran: 'journal', icone: 'journal', libelle: 'Audit SHA-256' },
