@@ -3,8 +3,8 @@ import { MODULE1, MODULE2, MODULE3, MODULE5, type ModuleDef, type Valeurs } from
 import { useShell } from '../ui/shellContext';
 import { ChartCard, EmptyHint } from './ChartCard';
 import { ChartView } from './ChartView';
-import { balancesSpec, cashSpec, pondsSpec, salesSpec, stocksSpec, MAX_ROWS } from './chartSpecs';
-import { dashboardData } from './datasets';
+import { balancesSpec, cashSpec, pondsSpec, salesSpec, stocksSpec } from './chartSpecs';
+import { dashboardData, MAX_ROWS } from './datasets';
 import { BalancesTable, CashTable, PondsTable, SalesTable, StocksTable } from './FigureTables';
 import { balancesReading, cashReading, datingNotes, pondsReading, salesReading, stocksReading } from './readings';
 import { useFarmRecords } from './useFarmRecords';
@@ -104,7 +104,7 @@ export function ChartsScreen({ tablesExternes }: Props) {
             testId="carte-etangs"
             exemples={data.etangs.exemples}
             lecture={data.etangs.vide ? undefined : pondsReading(data.etangs, devise)}
-            notes={more(data.etangs.etangs.length, MODULE2)}
+            notes={more(data.etangs.nbEtangs, MODULE2)}
             chiffres={!data.etangs.vide && <PondsTable d={data.etangs} devise={devise} />}
           >
             {data.etangs.vide ? hint(MODULE2) : <ChartView spec={specs.etangs} description={pondsReading(data.etangs, devise)} testId="graphique-etangs" />}
@@ -115,7 +115,7 @@ export function ChartsScreen({ tablesExternes }: Props) {
             testId="carte-stocks"
             exemples={data.stocks.exemples}
             lecture={data.stocks.vide ? undefined : stocksReading(data.stocks)}
-            notes={more(data.stocks.articles.length, MODULE3)}
+            notes={more(data.stocks.nbArticles, MODULE3)}
             chiffres={!data.stocks.vide && <StocksTable d={data.stocks} />}
           >
             {data.stocks.vide ? hint(MODULE3) : <ChartView spec={specs.stocks} description={stocksReading(data.stocks)} testId="graphique-stocks" />}

@@ -1,6 +1,5 @@
 // The figures behind each chart, as real tables (the chart's accessible form).
 import { formatMontant } from '../documents/money';
-import { MAX_ROWS } from './chartSpecs';
 import type { BalancesData, CashData, PondsData, SalesData, StocksData } from './datasets';
 import { shortMonthLabel } from './months';
 
@@ -100,7 +99,7 @@ export function PondsTable({ d, devise }: { d: PondsData; devise: string }) {
         </tr>
       </thead>
       <tbody>
-        {d.etangs.slice(0, MAX_ROWS).map((e) => (
+        {d.etangs.map((e) => (
           <tr key={e.id || e.code} data-cle={e.code} className={e.pret ? 'graphique-ligne-pret' : undefined}>
             <th scope="row">{e.pret ? `★ ${e.code || e.designation}` : e.code || e.designation}</th>
             <td>{e.statut}</td>
@@ -111,7 +110,7 @@ export function PondsTable({ d, devise }: { d: PondsData; devise: string }) {
       </tbody>
       <tfoot>
         <tr data-cle="total">
-          <th scope="row">{`Total (${d.etangs.length})`}</th>
+          <th scope="row">{`Total (${d.nbEtangs})`}</th>
           <td />
           <td className="nombre">{num(d.biomasseTotale)}</td>
           <td className="nombre">{formatMontant(d.margeTotale, devise)}</td>
@@ -134,7 +133,7 @@ export function StocksTable({ d }: { d: StocksData }) {
         </tr>
       </thead>
       <tbody>
-        {d.articles.slice(0, MAX_ROWS).map((a) => (
+        {d.articles.map((a) => (
           <tr key={a.id || a.code} data-cle={a.code} className={a.alerte ? 'graphique-ligne-marquee' : undefined}>
             <th scope="row">{a.designation || a.code}</th>
             <td className="nombre">{num(a.stock)}</td>
@@ -146,7 +145,7 @@ export function StocksTable({ d }: { d: StocksData }) {
       <tfoot>
         <tr data-cle="total">
           <th scope="row">{`Sous le seuil ou en rupture`}</th>
-          <td className="nombre" colSpan={3}>{`${d.nbAlertes} sur ${d.articles.length}`}</td>
+          <td className="nombre" colSpan={3}>{`${d.nbAlertes} sur ${d.nbArticles}`}</td>
         </tr>
       </tfoot>
     </table>

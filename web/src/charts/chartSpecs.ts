@@ -26,8 +26,6 @@ export interface ChartSpec {
   unites: { principal: Unit; secondaire?: Unit };
 }
 
-/** Longest item list a row chart draws (the rest is in the module itself). */
-export const MAX_ROWS = 15;
 
 export const COLOURS = {
   recette: '--vert',
@@ -71,7 +69,7 @@ export function balancesSpec(d: BalancesData): ChartSpec {
 }
 
 export function pondsSpec(d: PondsData): ChartSpec {
-  const shown = d.etangs.slice(0, MAX_ROWS);
+  const shown = d.etangs;
   return {
     sens: 'lignes',
     etiquettes: shown.map((e) => (e.pret ? `★ ${e.code || e.designation}` : e.code || e.designation)),
@@ -91,7 +89,7 @@ export function pondsSpec(d: PondsData): ChartSpec {
 }
 
 export function stocksSpec(d: StocksData): ChartSpec {
-  const shown = d.articles.slice(0, MAX_ROWS);
+  const shown = d.articles;
   return {
     sens: 'lignes',
     etiquettes: shown.map((a) => (a.alerte ? `⚠ ${a.designation || a.code}` : a.designation || a.code)),

@@ -40,6 +40,27 @@ function source(records: Records): { base: Records; src: Source } {
   return { base, src: { vide: records.length === 0, exemples: base.length > 0 && base.every((r) => r.est_exemple === true) } };
 }
 
+/**
+ * The first `k` items in the order of `cmp`, as a stable sort would give them,
+ * without sorting them all: a register may hold thousands of items.
+ */
+export function firstInOrder<T>(items: readonly T[], k: number, cmp: (a: T, b: T) => number): T[] {
+  const out: T[] = [];
+  for (const it of items) {
+    if (out.length === k && cmp(it, out[k - 1]) >= 0) continue;
+    let lo = 0;
+    let hi = out.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >>> 1;
+      if (cmp(it, out[mid]) < 0) hi = mid;
+      else lo = mid + 1;
+    }
+    out.splice(lo, 0, it);
+    if (out.length > k) out.pop();
+  }
+  return out;
+}
+
 const text = (v: unknown) => (typeof v === 'string' ? v.trim() : typeof v === 'number' ? String(v) : '');
 const collator = new Intl.Collator('fr', { numeric: true });
 
@@ -128,8 +149,13 @@ export interface Pond {
   pret: boolean;
 }
 
+/** Longest item list a row chart and its table show (the rest is in the module itself). */
+export const MAX_ROWS = 15;
+
 export interface PondsData extends Source {
+  /** The first MAX_ROWS ponds in display order. */
   etangs: Pond[];
+  nbEtangs: number;
   biomasseTotale: number;
   margeTotale: number;
   nbPrets: number;
@@ -137,7 +163,7 @@ export interface PondsData extends Source {
 
 export function pondsData(records: Records): PondsData {
   const { base, src } = source(records);
-  const etangs = base.map<Pond>((r) => ({
+  const all = base.map<Pond>((r) => ({
     id: text(r.id),
     code: text(r.code_bassin),
     designation: text(r.designation),
@@ -147,8 +173,8 @@ export function pondsData(records: Records): PondsData {
     pret: r.statut === READY_STATUS,
   }));
   // ponds ready to harvest first: they are what the farmer acts on
-  etangs.sort((a, b) => Number(b.pret) - Number(a.pret) || collator.compare(a.code, b.code));
-  return { ...src, etangs, biomasseTotale: biomass(base), margeTotale: margin(base), nbPrets: etangs.filter((e) => e.pret).length };
+  const etangs = firstInOrder(all, MAX_ROWS, (a, b) => Number(b.pret) - Number(a.pret) || collator.compare(a.code, b.code));
+  return { ...src, etangs, nbEtangs: all.length, biomasseTotale: biomass(base), margeTotale: margin(base), nbPrets: all.filter((e) => e.pret).length };
 }
 
 export interface StockItem {
@@ -162,13 +188,15 @@ export interface StockItem {
 }
 
 export interface StocksData extends Source {
+  /** The first MAX_ROWS items in display order. */
   articles: StockItem[];
+  nbArticles: number;
   nbAlertes: number;
 }
 
 export function stocksData(records: Records): StocksData {
   const { base, src } = source(records);
-  const articles = base.map<StockItem>((r) => ({
+  const all = base.map<StockItem>((r) => ({
     id: text(r.id),
     code: text(r.code_intrant),
     designation: text(r.designation),
@@ -177,10 +205,12 @@ export function stocksData(records: Records): StocksData {
     alerte: underThreshold([r]) > 0,
   }));
   // the most urgent first: alerts by how far under the threshold they are
-  articles.sort(
+  const articles = firstInOrder(
+    all,
+    MAX_ROWS,
     (a, b) => Number(b.alerte) - Number(a.alerte) || (a.alerte ? a.stock - a.seuil - (b.stock - b.seuil) : 0) || collator.compare(a.designation, b.designation),
   );
-  return { ...src, articles, nbAlertes: underThreshold(base) };
+  return { ...src, articles, nbArticles: all.length, nbAlertes: underThreshold(base) };
 }
 
 export interface CashMonth extends Month {

@@ -10,13 +10,25 @@ export interface Month {
   mois: number;
 }
 
+type Day = { jour: number; mois: number; annee: number } | null;
+
+// A register holds a few hundred distinct dates for thousands of records: each is checked once.
+const checked = new Map<string, Day>();
+
 /** Day, month and year of a stored date, or null when the value is not a valid JJ/MM/AAAA date. */
-export function readDate(v: unknown): { jour: number; mois: number; annee: number } | null {
+export function readDate(v: unknown): Day {
   if (typeof v !== 'string') return null;
-  const r = strictCheck(v);
-  if (!r.ok || !r.iso) return null;
-  const [annee, mois, jour] = r.iso.split('-').map(Number);
-  return { jour, mois, annee };
+  let d = checked.get(v);
+  if (d === undefined) {
+    const r = strictCheck(v);
+    if (r.ok && r.iso) {
+      const [annee, mois, jour] = r.iso.split('-').map(Number);
+      d = { jour, mois, annee };
+    } else d = null;
+    if (checked.size > 20_000) checked.clear();
+    checked.set(v, d);
+  }
+  return d;
 }
 
 const monthKey = (annee: number, mois: number) => `${String(annee).padStart(4, '0')}-${String(mois).padStart(2, '0')}`;

@@ -27,12 +27,12 @@ export function balancesReading(d: BalancesData, devise: string): string {
 
 export function pondsReading(d: PondsData, devise: string): string {
   const ready = d.nbPrets === 0 ? 'aucun prêt pour la pêche' : `${plural(d.nbPrets, 'prêt', 'prêts')} pour vidange / pêche`;
-  return `${plural(d.etangs.length, 'étang ou bassin', 'étangs ou bassins')}, ${d.biomasseTotale} kg de biomasse, marge potentielle ${formatMontant(d.margeTotale, devise)} ; ${ready}.`;
+  return `${plural(d.nbEtangs, 'étang ou bassin', 'étangs ou bassins')}, ${d.biomasseTotale} kg de biomasse, marge potentielle ${formatMontant(d.margeTotale, devise)} ; ${ready}.`;
 }
 
 export function stocksReading(d: StocksData): string {
-  if (d.nbAlertes === 0) return `Aucune des ${plural(d.articles.length, 'référence', 'références')} n'est sous son seuil d'alerte.`;
-  return `${plural(d.nbAlertes, 'référence', 'références')} sur ${d.articles.length} au seuil d'alerte, en dessous ou en rupture : à racheter en priorité.`;
+  if (d.nbAlertes === 0) return `Aucune des ${plural(d.nbArticles, 'référence', 'références')} n'est sous son seuil d'alerte.`;
+  return `${plural(d.nbAlertes, 'référence', 'références')} sur ${d.nbArticles} au seuil d'alerte, en dessous ou en rupture : à racheter en priorité.`;
 }
 
 export function cashReading(d: CashData, devise: string): string {
