@@ -47,6 +47,7 @@ test.describe('tablet width', () => {
     await expect(tiroir.locator('.tiroir-section-titre')).toHaveText(['Navigation', 'Modules métier', 'Administration & Outils', 'Session & Affichage']);
     await expect(tiroir.getByRole('button')).toHaveText([
       'Tableau de bord',
+      'Graphiques',
       'Ventes poissons frais, fumés, pêches de récolte et règlements',
       'Suivi des étangs de terre, bassins béton, alevins et biomasse',
       'Stocks granulés flottants, chaux agricole, filets et matériel',
@@ -147,6 +148,7 @@ test.describe('phone', () => {
       'Carnet mareyeuses, braiseurs, écloseries et provenderies',
       'Caisse ferme piscicole, alevins, granulés, digues et bénéfice',
       'Tableau de bord',
+      'Graphiques',
       'Paramètres',
       'Équipe & Wi-Fi',
       'Audit SHA-256',

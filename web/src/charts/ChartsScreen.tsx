@@ -3,7 +3,7 @@ import { MODULE1, MODULE2, MODULE3, MODULE5, type ModuleDef, type Valeurs } from
 import { useShell } from '../ui/shellContext';
 import { ChartCard, EmptyHint } from './ChartCard';
 import { ChartView } from './ChartView';
-import { balancesSpec, cashSpec, pondsSpec, salesSpec, stocksSpec } from './chartSpecs';
+import { balancesSpec, cashSpec, pondsSpec, salesSpec, stocksSpec, POND_STATUS } from './chartSpecs';
 import { dashboardData, MAX_ROWS } from './datasets';
 import { BalancesTable, CashTable, PondsTable, SalesTable, StocksTable } from './FigureTables';
 import { balancesReading, cashReading, datingNotes, pondsReading, salesReading, stocksReading } from './readings';
@@ -107,7 +107,21 @@ export function ChartsScreen({ tablesExternes }: Props) {
             notes={more(data.etangs.nbEtangs, MODULE2)}
             chiffres={!data.etangs.vide && <PondsTable d={data.etangs} devise={devise} />}
           >
-            {data.etangs.vide ? hint(MODULE2) : <ChartView spec={specs.etangs} description={pondsReading(data.etangs, devise)} testId="graphique-etangs" />}
+            {data.etangs.vide ? (
+              hint(MODULE2)
+            ) : (
+              <>
+                <ChartView spec={specs.etangs} description={pondsReading(data.etangs, devise)} testId="graphique-etangs" />
+                <ul className="graphique-cles" aria-label="Couleur des barres : état du cycle">
+                  {Object.entries(POND_STATUS).map(([statut, couleur]) => (
+                    <li key={statut}>
+                      <span className="graphique-cle-couleur" style={{ background: `var(${couleur})` }} />
+                      {statut}
+                    </li>
+                  ))}
+                </ul>
+              </>
+            )}
           </ChartCard>
 
           <ChartCard

@@ -30,18 +30,20 @@ export interface ChartSpec {
 export const COLOURS = {
   recette: '--vert',
   charge: '--rouge',
-  kg: '--bleu',
+  kg: '--accent-texte',
   solde: '--accent-texte',
   seuil: '--texte',
   ok: '--vert',
   alerte: '--rouge',
   pret: '--or',
   autre: '--bleu',
+  sain: '--vert',
   marge: '--accent-texte',
 } as const;
 
-const POND_STATUS: Record<string, string> = {
-  'En grossissement sain': '--vert',
+/** Colour of each cycle state in the ponds chart (its key is drawn beside it). */
+export const POND_STATUS: Readonly<Record<string, string>> = {
+  'En grossissement sain': COLOURS.sain,
   'Prêt pour vidange / Pêche': COLOURS.pret,
   'Assec & Chaulage': '--gris',
   'Alerte eau / Oxygénation': '--rouge',
@@ -78,7 +80,7 @@ export function pondsSpec(d: PondsData): ChartSpec {
         libelle: 'Biomasse (kg)',
         valeurs: shown.map((e) => e.biomasse),
         genre: 'barres',
-        couleur: COLOURS.autre,
+        couleur: COLOURS.sain,
         couleurs: shown.map((e) => POND_STATUS[e.statut] ?? COLOURS.autre),
         axe: 'principal',
       },

@@ -87,6 +87,8 @@ export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPic
     stroke: text,
     font,
     size: rows ? 30 : narrow ? 48 : 58,
+    // room for "800 k" or "1,3 M" between two ticks
+    space: rows ? 64 : 28,
     grid: scale === 'y' ? { stroke: grid, width: 1 } : { show: false },
     ticks: { show: false },
     values: axisValues(unit),
@@ -99,7 +101,8 @@ export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPic
     legend: { live: false },
     cursor: { drag: { x: false, y: false }, points: { show: false }, x: false, y: false },
     scales: {
-      x: { time: false, range: [-0.5, n - 0.5], ...(rows ? { ori: 1, dir: 1 } : {}) },
+      // rows: the first item on top
+      x: { time: false, range: [-0.5, n - 0.5], ...(rows ? { ori: 1, dir: -1 } : {}) },
       y: { range: fromZero, ...(rows ? { ori: 0 } : {}) },
       y2: { range: fromZero, ...(rows ? { ori: 0 } : {}) },
     },
