@@ -2,7 +2,7 @@
 // makes itself from the records read back out of the database.
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { creerProprietaire, violationsGraves } from './shell-outils';
 import { ecrireDirect, enveloppe } from './workspace-outils';
 
 type Rec = Record<string, unknown>;
@@ -199,11 +199,20 @@ test('the dashboard shows the examples, then follows written records, and opens 
   await expect(page.getByTestId('carte-ventes-note')).toContainText('1 vente sans date lisible');
   await expect(page.getByTestId('carte-caisse-note')).toContainText('1 opération sans date lisible');
   await expect(page.getByTestId('ecran-graphiques')).not.toContainText('Client Formation');
+  expect(await violationsGraves(page)).toEqual([]);
 
   // a client of the table opens module 1 searched for that client
   await page.getByTestId('chiffres-soldes').getByRole('button', { name: 'Client L' }).click();
   await expect(page.getByTestId('module-module1')).toBeVisible();
   await expect(page.getByTestId('recherche-module1')).toHaveValue('Client L');
+  await expect(page.getByText('1 élément', { exact: true })).toBeVisible();
+
+  // so does a tap on a bar: the top one is the largest balance
+  await page.getByTestId('nav-graphiques').click();
+  const zone = page.getByTestId('graphique-soldes').locator('.u-over');
+  const box = (await zone.boundingBox())!;
+  await zone.click({ position: { x: box.width / 3, y: box.height / 20 } });
+  await expect(page.getByTestId('recherche-module1')).toHaveValue('Écloserie Nord');
   await expect(page.getByText('1 élément', { exact: true })).toBeVisible();
 });
 

@@ -117,6 +117,7 @@ test('role gates: what each role sees', async ({ page }) => {
     await expect(page.getByTestId('bouton-parametres')).toHaveCount(0);
     await expect(page.getByTestId('nav-journal')).toHaveCount(c.audit ? 1 : 0);
     await expect(page.getByTestId('nav-equipe')).toHaveCount(0);
+    await expect(page.getByTestId('nav-graphiques')).toBeVisible();
     await expect(page.getByTestId('charger-exemples-accueil')).toHaveCount(c.exemples ? 1 : 0);
   }
   // The owner keeps every entry.

@@ -3,7 +3,7 @@ import { StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { ChartsScreen } from '../../src/charts/ChartsScreen';
 import { loadDrawing } from '../../src/charts/ChartView';
-import { dashboardData, type FarmRecords } from '../../src/charts/datasets';
+import { balancesData, cashData, dashboardData, pondsData, salesData, stocksData, type FarmRecords } from '../../src/charts/datasets';
 import { MODULES, rafraichirCalcules, type ModuleDef, type Valeurs } from '../../src/core/catalogue';
 import { getDb } from '../../src/core/db';
 import { lireTable } from '../../src/core/records';
@@ -85,6 +85,24 @@ async function compute(): Promise<number> {
   return ms;
 }
 
+/** Milliseconds of each dataset alone. */
+async function computeParts(): Promise<Record<string, number>> {
+  const r = await farm();
+  const today = new Date();
+  const time = (f: () => unknown) => {
+    const t0 = performance.now();
+    f();
+    return performance.now() - t0;
+  };
+  return {
+    ventes: time(() => salesData(r.module1, today)),
+    soldes: time(() => balancesData(r.module1)),
+    etangs: time(() => pondsData(r.module2)),
+    stocks: time(() => stocksData(r.module3)),
+    caisse: time(() => cashData(r.module5, today)),
+  };
+}
+
 let root: Root | null = null;
 
 /** Milliseconds from drawing the screen to its five charts drawn. */
@@ -113,4 +131,4 @@ async function open(): Promise<number> {
   return performance.now() - t0;
 }
 
-Object.assign(globalThis, { veldraBench: { fill, compute, open, preload: () => loadDrawing().then(() => true) } });
+Object.assign(globalThis, { veldraBench: { fill, compute, computeParts, open, preload: () => loadDrawing().then(() => true) } });

@@ -42,6 +42,9 @@ try {
   await page.evaluate(() => globalThis.veldraBench.compute());
   for (let i = 0; i < ROUNDS; i++) computes.push(await page.evaluate(() => globalThis.veldraBench.compute()));
   console.log(`five datasets computed          ${JSON.stringify(stats(computes))}`);
+  const parts = [];
+  for (let i = 0; i < ROUNDS; i++) parts.push(await page.evaluate(() => globalThis.veldraBench.computeParts()));
+  for (const k of Object.keys(parts[0])) console.log(`  of which ${k.padEnd(22)} ${JSON.stringify(stats(parts.map((p) => p[k])))}`);
 
   await page.evaluate(() => globalThis.veldraBench.preload());
   const opens = [];

@@ -36,7 +36,10 @@ export function ChartCard({ titre, testId, lecture, notes = [], exemples, childr
       {chiffres && (
         <details className="graphique-chiffres">
           <summary>Voir les chiffres</summary>
-          <div className="tableau-cadre">{chiffres}</div>
+          {/* a wide table scrolls sideways on phones: the keyboard must reach it too */}
+          <div className="tableau-cadre" tabIndex={0} role="region" aria-label={`Chiffres : ${titre}`}>
+            {chiffres}
+          </div>
         </details>
       )}
     </section>

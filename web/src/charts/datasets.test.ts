@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { MODULE1, MODULE2, MODULE3, MODULE5, evaluerIndicateurs, exemplesCalcules } from '../core/catalogue';
 import { balancesData, cashData, pondsData, salesData, stocksData, UNIT_KG, UNIT_LOTS } from './datasets';
 import { bucketByMonth, lastMonths } from './months';
+import { cashReading, datingNotes, salesReading } from './readings';
 
 // 14 December 2026, local time
 const TODAY = new Date(2026, 11, 14);
@@ -185,4 +186,24 @@ describe('cash book', () => {
     // the last running balance is the indicator over every dated operation
     expect(d.mois[11].solde).toBe(evaluerIndicateurs(MODULE5, recs.filter((r) => r.date_operation !== '??'))[2].valeur);
   });
+});
+
+describe('readings', () => {
+  const months = (chiffre: number) => salesData([sale('01/12/2026', chiffre), sale('01/11/2026', 1000)], TODAY);
+  it.each([
+    [months(1180), 'Décembre 2026 : 1 180 FCFA au 14, +18 % sur le mois précédent à date.'],
+    [months(960), 'Décembre 2026 : 960 FCFA au 14, −4 % sur le mois précédent à date.'],
+    [salesData([sale('01/12/2026', 50)], TODAY), 'Décembre 2026 : 50 FCFA au 14, aucune vente le mois précédent à la même date.'],
+  ])('sales: %#', (d, expected) => expect(salesReading(d, 'FCFA')).toBe(expected));
+
+  it('cash: the running balance and the year, a loss with its minus sign', () => {
+    const d = cashData([{ date_operation: '02/12/2026', montant_entree: 0, montant_sortie: 1234567, statut: 'Validé' }], TODAY);
+    expect(cashReading(d, 'CDF')).toBe('Solde cumulé fin décembre 2026 : -1 234 567 CDF ; résultat des 12 derniers mois : -1 234 567 CDF.');
+  });
+
+  it.each([
+    [{ sansDate: 0, apres: 0 }, []],
+    [{ sansDate: 1, apres: 0 }, ['1 vente sans date lisible (JJ/MM/AAAA), non placée sur le graphique.']],
+    [{ sansDate: 3, apres: 2 }, ['3 ventes sans date lisible (JJ/MM/AAAA), non placées sur le graphique.', '2 ventes datées après ce mois, non placées sur le graphique.']],
+  ])('undated notes %#', (d, expected) => expect(datingNotes(d, ['vente', 'ventes'])).toEqual(expected));
 });
