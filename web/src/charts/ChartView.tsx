@@ -43,8 +43,8 @@ export function ChartView({ spec, description, testId, onPick }: Props) {
     let chart: DrawnChart | null = null;
     let observer: ResizeObserver | null = null;
     let live = true;
-    loadDrawing().then(
-      (m) => {
+    loadDrawing()
+      .then((m) => {
         const el = box.current;
         if (!live || !el) return;
         el.replaceChildren();
@@ -55,9 +55,9 @@ export function ChartView({ spec, description, testId, onPick }: Props) {
         });
         observer.observe(el);
         setState('dessine');
-      },
-      () => live && setState('echec'),
-    );
+      })
+      // the code could not be fetched, or the browser could not draw: the table still tells it all
+      .catch(() => live && setState('echec'));
     return () => {
       live = false;
       observer?.disconnect();
@@ -69,7 +69,7 @@ export function ChartView({ spec, description, testId, onPick }: Props) {
     <div className="graphique-zone" role="img" aria-label={description} data-testid={testId} data-dessine={state === 'dessine' ? 'oui' : 'non'}>
       {state !== 'dessine' && (
         <p className="graphique-attente" style={{ height: chartHeight(spec) }}>
-          {state === 'echec' ? 'Graphique indisponible : chargement impossible. Les chiffres restent lisibles ci-dessous.' : 'Chargement du graphique…'}
+          {state === 'echec' ? 'Graphique indisponible sur cet appareil. Les chiffres restent lisibles ci-dessous.' : 'Chargement du graphique…'}
         </p>
       )}
       <div ref={box} className="graphique-toile" />
