@@ -240,7 +240,7 @@ test('training mode draws only the training records', async ({ page }) => {
   const t = await tableau(page, 'chiffres-soldes');
   expect([...t.keys()]).toEqual(['Apprenant', 'total']);
   expect(money(t.get('total')![1])).toBe(3000);
-  await expect(page.getByTestId('carte-etangs').getByTestId('graphique-vide')).toContainText('Aucune fiche dans « Étangs & Bassins »');
+  await expect(page.getByTestId('carte-etangs').getByTestId('graphique-vide')).toContainText('Aucune fiche dans «\u00a0Étangs & Bassins\u00a0»');
 });
 
 test('a slowed phone shows the loading state at once, then one chart per row', async ({ browser }) => {

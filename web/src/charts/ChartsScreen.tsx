@@ -37,14 +37,14 @@ export function ChartsScreen({ tablesExternes }: Props) {
 
   const hint = (m: ModuleDef) => (
     <EmptyHint
-      texte={`Aucune fiche dans « ${m.nomCourt} ». ${
+      texte={`Aucune fiche dans «\u00a0${m.nomCourt}\u00a0». ${
         s.modeFormation ? 'Saisissez une première fiche de formation.' : "Chargez les exemples depuis l'accueil ou saisissez une première fiche."
       }`}
       action={{ libelle: `Ouvrir ${m.nomCourt}`, onClick: () => s.ouvrirModule(m.id) }}
     />
   );
   const more = (total: number, m: ModuleDef) =>
-    total > MAX_ROWS ? [`Les ${MAX_ROWS} premiers sur ${total} sont affichés ; la liste complète est dans « ${m.nomCourt} ».`] : [];
+    total > MAX_ROWS ? [`Les ${MAX_ROWS} premiers sur ${total} sont affichés ; la liste complète est dans «\u00a0${m.nomCourt}\u00a0».`] : [];
 
   return (
     <section className="graphiques" data-testid="ecran-graphiques">
