@@ -105,8 +105,8 @@ async function computeParts(): Promise<Record<string, number>> {
 
 let root: Root | null = null;
 
-/** Milliseconds from drawing the screen to its five charts drawn. */
-async function open(): Promise<number> {
+/** Milliseconds from drawing the screen to its first content (loading state or charts) and to its five charts drawn. */
+async function open(): Promise<{ first: number; drawn: number }> {
   root?.unmount();
   document.getElementById('root')!.replaceChildren();
   await new Promise((r) => setTimeout(r, 30));
@@ -122,13 +122,18 @@ async function open(): Promise<number> {
       </ShellContext.Provider>
     </StrictMode>,
   );
+  let first = 0;
   await new Promise<void>((resolve) => {
-    const check = () => (host.querySelectorAll('[data-dessine="oui"]').length === 5 ? resolve() : requestAnimationFrame(check));
+    const check = () => {
+      if (!first && host.querySelector('[data-testid="ecran-graphiques"]')) first = performance.now() - t0;
+      if (host.querySelectorAll('[data-dessine="oui"]').length === 5) resolve();
+      else requestAnimationFrame(check);
+    };
     check();
   });
   // the frame the charts were painted in
   await new Promise((r) => requestAnimationFrame(() => r(null)));
-  return performance.now() - t0;
+  return { first, drawn: performance.now() - t0 };
 }
 
 Object.assign(globalThis, { veldraBench: { fill, compute, computeParts, open, preload: () => loadDrawing().then(() => true) } });

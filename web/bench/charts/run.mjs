@@ -2,7 +2,8 @@
 // With BENCH_RECORDS records in every module (10 000 by default) it prints the
 // median and spread of computing the five datasets and of opening the
 // dashboard until its five charts are drawn (chart code already fetched), and
-// the gzipped size of the chart chunk.
+// the gzipped size of the chart chunk. BENCH_CPU_THROTTLE=6 BENCH_PHONE=1 gives
+// the slow phone's profile.
 import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -29,7 +30,8 @@ for (const f of (await readdir(assets)).filter((f) => f.startsWith('uplotDraw'))
 
 const browser = await launchChromium();
 try {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const phone = process.env.BENCH_PHONE === '1';
+  const context = await browser.newContext(phone ? { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true } : { viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(url);
@@ -50,7 +52,8 @@ try {
   const opens = [];
   await page.evaluate(() => globalThis.veldraBench.open());
   for (let i = 0; i < ROUNDS; i++) opens.push(await page.evaluate(() => globalThis.veldraBench.open()));
-  console.log(`dashboard open → 5 charts drawn ${JSON.stringify(stats(opens))}`);
+  console.log(`dashboard open → first content  ${JSON.stringify(stats(opens.map((o) => o.first)))}`);
+  console.log(`dashboard open → 5 charts drawn ${JSON.stringify(stats(opens.map((o) => o.drawn)))}`);
   await context.close();
 } finally {
   await browser.close();

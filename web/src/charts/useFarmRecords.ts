@@ -17,15 +17,17 @@ interface Source {
  * committed write, here or in another page. `null` while the first read runs.
  */
 export function useFarmRecords({ modeFormation, collaborateur, tablesExternes }: Source): { records: FarmRecords | null; message: string } {
-  const [state, setState] = useState<{ records: FarmRecords | null; message: string }>({ records: null, message: '' });
   const snapshot = collaborateur && !modeFormation;
+  // which source the records came from: another source's records are never shown, not even for a frame
+  const source = `${snapshot ? 'instantane' : 'local'}-${modeFormation ? 'formation' : 'operationnel'}`;
+  const [state, setState] = useState<{ source: string; records: FarmRecords | null; message: string }>({ source, records: null, message: '' });
 
   useEffect(() => {
     if (!snapshot) return;
     const records: Record<string, Valeurs[]> = {};
     for (const m of MODULES) records[m.id] = (tablesExternes?.[m.table] ?? []).filter((r) => r.est_formation !== true);
-    setState({ records, message: '' });
-  }, [snapshot, tablesExternes]);
+    setState({ source, records, message: '' });
+  }, [snapshot, tablesExternes, source]);
 
   useEffect(() => {
     if (snapshot) return;
@@ -38,7 +40,7 @@ export function useFarmRecords({ modeFormation, collaborateur, tablesExternes }:
       if (!live || mine !== latest) return;
       const records: Record<string, Valeurs[]> = {};
       MODULES.forEach((m, i) => (records[m.id] = lues[i].enregistrements.filter((e) => (e.est_formation === true) === modeFormation)));
-      setState({ records, message: lues.find((r) => !r.ok)?.message ?? '' });
+      setState({ source, records, message: lues.find((r) => !r.ok)?.message ?? '' });
     };
     void read();
     const tables = new Set(MODULES.map((m) => m.table));
@@ -49,7 +51,7 @@ export function useFarmRecords({ modeFormation, collaborateur, tablesExternes }:
       live = false;
       stop();
     };
-  }, [snapshot, modeFormation]);
+  }, [snapshot, modeFormation, source]);
 
-  return state;
+  return state.source === source ? state : { records: null, message: '' };
 }
