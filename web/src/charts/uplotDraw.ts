@@ -97,7 +97,8 @@ export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPic
   const opts: uPlot.Options = {
     width,
     height: chartHeight(spec),
-    padding: [10, rows ? 16 : 8, 0, 0],
+    // rows: room on the right for the last value label ("600 kg")
+    padding: [10, rows ? 26 : 8, 0, 0],
     legend: { live: false },
     cursor: { drag: { x: false, y: false }, points: { show: false }, x: false, y: false },
     scales: {
