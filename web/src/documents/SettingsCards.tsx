@@ -169,7 +169,7 @@ function CarteOrientation({ signaler }: { signaler: Signaler }) {
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
         <button
           type="button"
-          className="btn"
+          className="btn btn-long"
           data-testid="btn-reset-orientation"
           onClick={() => {
             setPrefs(reinitialiserOrientations());

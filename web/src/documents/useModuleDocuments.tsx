@@ -67,17 +67,20 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
 
   // A second tap on a running action does nothing (no duplicate file, no second dialog);
   // nor does one that comes just after a quick run ended (the second tap of a double tap).
-  const seul = async (cle: string, action: () => Promise<void>) => {
+  // A file chosen for import is never a double tap: its lock ends with the run.
+  const seul = async (cle: string, action: () => Promise<void>, reprise = DELAI_REPRISE_MS) => {
     if (verrous.current.has(cle)) return;
     verrous.current.add(cle);
     setEnCours(new Set(verrous.current));
     try {
       await action();
     } finally {
-      window.setTimeout(() => {
+      const liberer = () => {
         verrous.current.delete(cle);
         setEnCours(new Set(verrous.current));
-      }, DELAI_REPRISE_MS);
+      };
+      if (reprise > 0) window.setTimeout(liberer, reprise);
+      else liberer();
     }
   };
 
@@ -198,7 +201,7 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
         });
         if (r.nb > 0) await o.apresImport();
         setMessage(r.message);
-      }),
+      }, 0),
   };
 }
 
