@@ -204,6 +204,9 @@ test('an edit that meets the owner\'s newer version opens the conflict dialog; e
 
     await page.getByTestId(choix).click();
     await expect(dialogue).toHaveCount(0);
+    // the strip no longer asks to choose: it says what was kept
+    const issue = choix === 'conflit-garder-local' ? 'version locale conservée' : 'version distante appliquée';
+    await expect(page.getByTestId('message-info-module')).toContainText(`Conflit résolu sur op-${numero} (${issue}).`);
     const { mutations } = await tirer(hote);
     if (choix === 'conflit-garder-local') {
       expect(mutations).toHaveLength(1);

@@ -129,3 +129,109 @@ test('orientation rows store at once; the reset restores the recommendations', a
   await expect(page.getByTestId('param-orientation-liste-landscape')).toHaveAttribute('aria-checked', 'true');
   expect(await page.evaluate(() => localStorage.getItem('veldra-doc-orientation-v1'))).toBeNull();
 });
+
+test('a file that is not a PNG, JPEG or WebP picture is refused and the previous logo stays', async ({ page, erreurs }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await creerProprietaire(page);
+  await ouvrirParametres(page);
+  const logo = page.getByTestId('param-visuels').locator('input[type=file]').nth(0);
+  const message = page.getByTestId('message-parametres');
+  await logo.setInputFiles({ name: 'logo.png', mimeType: 'image/png', buffer: png(60, 30) });
+  await expect(message).toContainText('Visuel importé et activé pour vos documents A4.');
+  const avant = await page.getByAltText('Aperçu logo').getAttribute('src');
+
+  const refuse = "Ce fichier n'est pas une image PNG, JPEG ou WebP lisible : le visuel précédent est conservé.";
+  for (const fichier of [
+    { name: 'logo.png', mimeType: 'image/png', buffer: Buffer.from('pas une image') },
+    { name: 'logo.svg', mimeType: 'image/svg+xml', buffer: Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>') },
+    { name: 'coupe.png', mimeType: 'image/png', buffer: png(60, 30).subarray(0, 40) },
+  ]) {
+    await message.getByRole('button', { name: 'Fermer' }).click();
+    await logo.setInputFiles(fichier);
+    await expect(message).toHaveText(new RegExp(refuse.replace(/[()]/g, '\\$&')));
+    await expect(page.getByAltText('Aperçu logo')).toHaveAttribute('src', avant ?? '');
+  }
+
+  // documents still come out, with the earlier logo
+  await page.getByTestId('nav-accueil').click();
+  await chargerExemples(page);
+  await page.getByTestId('nav-module1').click();
+  await page.getByTestId('liste-module1').getByRole('button', { name: 'Ouvrir' }).first().click();
+  await page.getByTestId('pdf-module1').click();
+  await expect(page.getByTestId('message-info-module')).toContainText('(Portrait (A4 vertical))', { timeout: 30_000 });
+  await expect(page.getByTestId('message-info-module')).not.toContainText('Erreur');
+  expect(erreurs.tout()).toEqual([]);
+});
+
+/** Puts a picture drawn in the page (w × h, noise, optionally half transparent) into the chosen file input. */
+async function importerDessin(page: import('@playwright/test').Page, index: number, w: number, h: number, transparent: boolean) {
+  await page.evaluate(
+    async ({ index, w, h, transparent }) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const ctx = canvas.getContext('2d')!;
+      // a gradient with grain: detail like a photo's, which the encoders cannot drop
+      const bande = ctx.createImageData(w, 100);
+      const grain = new Uint8Array(65536);
+      for (let y = 0; y < h; y += 100) {
+        const d = bande.data;
+        for (let i = 0; i < d.length; i++) {
+          if ((i & 65535) === 0) crypto.getRandomValues(grain);
+          const px = i >> 2;
+          d[i] = (i & 3) === 3 ? 255 : ((((px % w) + y) >> 4) & 255) ^ (grain[i & 65535] & 31);
+        }
+        ctx.putImageData(bande, 0, y);
+      }
+      if (transparent) ctx.clearRect(0, 0, w / 2, h);
+      const type = transparent ? 'image/png' : 'image/jpeg';
+      const blob = await new Promise<Blob>((ok) => canvas.toBlob((b) => ok(b!), type, 0.95));
+      const fichier = new File([blob], transparent ? 'dessin.png' : 'photo.jpg', { type });
+      const dt = new DataTransfer();
+      dt.items.add(fichier);
+      const input = document.querySelectorAll<HTMLInputElement>('[data-testid="param-visuels"] input[type=file]')[index];
+      input.files = dt.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+      return fichier.size;
+    },
+    { index, w, h, transparent },
+  );
+}
+
+/** Type, size and length of a preview's stored picture. */
+const image = (page: import('@playwright/test').Page, alt: string) =>
+  page.getByAltText(alt).evaluate(async (img: HTMLImageElement) => {
+    await img.decode();
+    return { type: img.src.slice(5, img.src.indexOf(';')), largeur: img.naturalWidth, hauteur: img.naturalHeight, longueur: img.src.length };
+  });
+
+test('a large photo is reduced at import; documents with it stay small', async ({ pageHote: page, hote }) => {
+  test.setTimeout(180_000);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await creerProprietaire(page);
+  await ouvrirParametres(page);
+  const message = page.getByTestId('message-parametres');
+  await importerDessin(page, 0, 6000, 4000, false);
+  await expect(message).toContainText('Visuel importé et activé pour vos documents A4.', { timeout: 60_000 });
+  const logo = await image(page, 'Aperçu logo');
+  expect(logo).toMatchObject({ type: 'image/jpeg', largeur: 1200, hauteur: 800 });
+  expect(logo.longueur).toBeLessThan(1_000_000);
+  // a picture with transparency stays a PNG
+  await message.getByRole('button', { name: 'Fermer' }).click();
+  await importerDessin(page, 2, 2400, 1600, true);
+  await expect(message).toContainText('Visuel importé et activé pour vos documents A4.', { timeout: 60_000 });
+  expect(await image(page, 'Aperçu cachet')).toMatchObject({ type: 'image/png', largeur: 1200, hauteur: 800 });
+  await page.getByLabel('Apposer mon cachet').uncheck();
+
+  await page.getByTestId('nav-accueil').click();
+  await chargerExemples(page);
+  await page.getByTestId('nav-module1').click();
+  await page.getByTestId('liste-module1').getByRole('button', { name: 'Ouvrir' }).first().click();
+  await page.getByTestId('pdf-module1').click();
+  const info = page.getByTestId('message-info-module');
+  await expect(info).toContainText('(Portrait (A4 vertical))', { timeout: 30_000 });
+  const chemin = (await info.innerText()).split('Fichier enregistré dans : ')[1].split(' (Portrait')[0].trim();
+  const { size } = await import('node:fs/promises').then((fs) => fs.stat(chemin));
+  expect(size).toBeLessThan(1_000_000);
+  expect(chemin.startsWith(hote.documents)).toBe(true);
+});

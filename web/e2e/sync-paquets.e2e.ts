@@ -154,3 +154,56 @@ test('a deletion travels in the package; an unreadable file changes nothing', as
   expect(await lireBase(b)).toEqual(avant);
   await contexte.close();
 });
+
+/** Expects every given element to lie wholly inside the window's width. */
+async function dansLaLargeur(page: Page, largeur: number, elements: import('@playwright/test').Locator[]): Promise<void> {
+  for (const el of elements) {
+    const b = await el.boundingBox();
+    expect(b, String(el)).not.toBeNull();
+    expect(b!.x).toBeGreaterThanOrEqual(0);
+    expect(b!.x + b!.width).toBeLessThanOrEqual(largeur + 0.5);
+  }
+}
+
+test('phone: the conflict dialog fits 390 and 320 px; each outcome is told', async ({ page }) => {
+  test.setTimeout(120_000);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await creerProprietaire(page);
+  await page.getByTestId('charger-exemples-accueil').click();
+  await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
+  // a package from "another device" holding the same three sales at the same version, other prices
+  const tables = JSON.parse((await lireBase(page)).tables);
+  tables.ventes_piscicoles = tables.ventes_piscicoles.map((r: Record<string, unknown>) => ({ ...r, prix_unitaire: 3999, observations: 'Pesée refaite au débarcadère de Mossaka' }));
+  const paquet = { name: 'sync.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify({ version_format: 1, appareil_emetteur: 'autre', genere_le: new Date().toISOString(), tables, tombstones: [] })) };
+  await ouvrirEquipe(page);
+  const dialogue = page.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
+  const message = page.getByTestId('message-equipe');
+
+  // the first round settles one conflict (its record moves on to version 3) and puts off the others
+  for (const [largeur, n] of [
+    [390, 3],
+    [320, 2],
+  ]) {
+    await page.setViewportSize({ width: largeur, height: 844 });
+    await page.getByTestId('input-importer-paquet-sync').setInputFiles(paquet);
+    await expect(message).toHaveText(messageSync(0, 0, 0, n));
+    await expect(dialogue.getByRole('heading')).toHaveText(`Conflit de synchronisation (${n} restants)`);
+    await dansLaLargeur(page, largeur, [
+      dialogue,
+      dialogue.getByRole('button', { name: 'Reporter' }),
+      page.getByTestId('conflit-prendre-distant'),
+      page.getByTestId('conflit-garder-local'),
+      dialogue.getByRole('columnheader', { name: /^Version distante/ }),
+      dialogue.getByRole('row', { name: /N° étang\/bassin, poids moyen/ }).getByRole('cell').last(),
+    ]);
+    await page.screenshot({ path: test.info().outputPath(`conflit-${largeur}.png`) });
+
+    await page.getByTestId('conflit-garder-local').click();
+    await expect(dialogue.getByRole('heading')).toHaveText(`Conflit de synchronisation (${n - 1} ${n - 1 > 1 ? 'restants' : 'restant'})`);
+    await expect(page.getByTestId('conflit-issue')).toHaveText(/^Conflit résolu sur ex-module1 \(version locale conservée\)\. Conflit suivant :$/);
+    await expect(message).toHaveText('Conflit résolu sur ex-module1 (version locale conservée).');
+    await dialogue.getByRole('button', { name: 'Reporter' }).click();
+    await expect(dialogue).toHaveCount(0);
+    await expect(message).toHaveText(`${n - 1} conflit(s) reporté(s) sans choix de version : refaites le même échange pour les arbitrer.`);
+  }
+});

@@ -75,3 +75,32 @@ test('export a backup, then restore it on a fresh profile', async ({ pageHote: p
   await contexte.close();
   expect(erreurs.tout()).toEqual([]);
 });
+
+test('phone: the backup dialog dims the whole window, like the other dialogs', async ({ telephone: page }) => {
+  await creerProprietaire(page);
+  await page.getByRole('button', { name: 'Menu principal' }).click();
+  await page.getByTestId('drawer-parametres').click();
+  await expect(page.getByTestId('ecran-parametres')).toBeVisible();
+  // the settings screen stays within the phone's width
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.getByTestId('btn-exporter-sauvegarde').click();
+  const dialogue = page.getByRole('dialog', { name: 'Sauvegarde chiffrée AES-256-GCM' });
+  await expect(dialogue).toBeVisible();
+  const voile = await page.evaluate(() => {
+    const v = document.querySelector('.voile')!;
+    const r = v.getBoundingClientRect();
+    const coins = [
+      [2, 2],
+      [388, 2],
+      [2, 842],
+      [388, 842],
+    ].map(([x, y]) => document.elementFromPoint(x, y) === v);
+    return { boite: [r.x, r.y, r.width, r.height], coins, fond: getComputedStyle(v).backgroundColor, racine: v.parentElement === document.body };
+  });
+  expect(voile).toEqual({ boite: [0, 0, 390, 844], coins: [true, true, true, true], fond: 'rgba(10, 12, 18, 0.55)', racine: true });
+  const boite = await dialogue.boundingBox();
+  expect(boite!.x).toBeGreaterThanOrEqual(0);
+  expect(boite!.x + boite!.width).toBeLessThanOrEqual(390);
+  await dialogue.getByRole('button', { name: 'Annuler' }).click();
+  await expect(dialogue).toHaveCount(0);
+});

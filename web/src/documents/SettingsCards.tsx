@@ -6,6 +6,7 @@ import { champsPays, enregistrerStructure, importerVisuel, MESSAGE_STRUCTURE_ENR
 import { sourceSure } from './imageSources';
 import { enregistrerOrientation, lirePreferencesOrientation, reinitialiserOrientations, type PreferencesOrientation } from './orientation';
 import { OrientationSelector } from './OrientationSelector';
+import { preparerImage } from './pictureImport';
 import { motOrientation, type Orientation } from './pageProfiles';
 import './documents.css';
 
@@ -94,7 +95,7 @@ function CarteVisuels({ signaler }: { signaler: Signaler }) {
   const importer = async (visuel: Visuel, fichier: File | undefined) => {
     if (!fichier) return;
     setOccupe(true);
-    const r = await importerVisuel(st, visuel, fichier, s.compte.identifiant);
+    const r = await importerVisuel(st, visuel, fichier, s.compte.identifiant, preparerImage);
     setOccupe(false);
     if (r.ok) {
       s.changerStructure(r.structure);
@@ -168,7 +169,7 @@ function CarteOrientation({ signaler }: { signaler: Signaler }) {
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
         <button
           type="button"
-          className="btn"
+          className="btn btn-long"
           data-testid="btn-reset-orientation"
           onClick={() => {
             setPrefs(reinitialiserOrientations());

@@ -154,18 +154,21 @@ export function lireCommeDataUrl(fichier: Blob): Promise<{ ok: true; dataUrl: st
 }
 
 /**
- * Imports a picture into the identity: reads the file, sets its data URL and
- * switches its flag on, then saves. Without a file nothing happens
- * (`ok` true, empty message, the record unchanged); a read failure changes nothing.
+ * Imports a picture into the identity: `preparer` turns the file into the data
+ * URL to keep (the screens check and reduce it; by default it is read whole),
+ * which is set with its flag switched on, then saved. Without a file nothing
+ * happens (`ok` true, empty message, the record unchanged); a refused or
+ * unreadable file changes nothing and the previous picture stays.
  */
 export async function importerVisuel(
   structure: Structure,
   visuel: Visuel,
   fichier: Blob | null | undefined,
   utilisateur: string,
+  preparer: (fichier: Blob) => Promise<{ ok: true; dataUrl: string } | { ok: false; message: string }> = lireCommeDataUrl,
 ): Promise<{ ok: boolean; message: string; structure: Structure }> {
   if (!fichier) return { ok: true, message: '', structure };
-  const lu = await lireCommeDataUrl(fichier);
+  const lu = await preparer(fichier);
   if (!lu.ok) return { ok: false, message: lu.message, structure };
   const champs = CHAMPS_VISUEL[visuel];
   const suivante: Structure = { ...structure, [champs.url]: lu.dataUrl, [champs.flag]: true };

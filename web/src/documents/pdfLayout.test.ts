@@ -89,7 +89,7 @@ describe('PDF layout', () => {
   });
 
   it('widths given for another column count are ignored; no table without headers', () => {
-    expect(tableDe(modele({ largeursColonnes: ['100%'] })).table.widths).toEqual(['*', '*']);
+    expect(tableDe(modele({ largeursColonnes: ['100%'] })).table.widths).toEqual(['50%', '50%']);
     expect(tableDe(modele({ entetes: [], lignes: [] }))).toBeUndefined();
   });
 

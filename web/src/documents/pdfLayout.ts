@@ -94,7 +94,8 @@ function tableau(m: ModeleDocument, o: Orientation): Noeud {
     table: {
       headerRows: 1,
       dontBreakRows: true,
-      widths: largeursValides(m) ?? m.entetes.map(() => '*'),
+      // fixed shares: a star column grows to its longest word and pushes the others off the page
+      widths: largeursValides(m) ?? m.entetes.map(() => `${100 / nb}%`),
       body,
     },
     fontSize,

@@ -34,7 +34,6 @@ export interface OptionsDocumentsModule {
   peutEcrire: boolean;
   /** Writer of imported rows (local batches, or a collaborator's mutations). */
   ecrivainImport: () => EcrivainLot;
-  message: string;
   setMessage(m: string): void;
   /** After rows were imported: reload the list, recount. */
   apresImport(): Promise<void>;
@@ -42,6 +41,12 @@ export interface OptionsDocumentsModule {
 
 /** An import running longer than this shows its progress. */
 export const DELAI_PROGRESSION_MS = 1000;
+
+/** A document action stays inert this long after it ended: longer than a double tap. */
+export const DELAI_REPRISE_MS = 700;
+
+/** Shown while a PDF is generated (the first one also loads the generator: seconds on a slow phone). */
+export const MESSAGE_PREPARATION = 'Préparation du document…';
 
 export function useModuleDocuments(o: OptionsDocumentsModule) {
   const { module, structure, devise, align, setMessage } = o;
@@ -60,17 +65,34 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
     [module, structure, devise, align],
   );
 
-  // A second tap on a running action does nothing (no duplicate file, no second dialog).
-  const seul = async (cle: string, action: () => Promise<void>) => {
+  // A second tap on a running action does nothing (no duplicate file, no second dialog);
+  // nor does one that comes just after a quick run ended (the second tap of a double tap).
+  // A file chosen for import is never a double tap: its lock ends with the run.
+  const seul = async (cle: string, action: () => Promise<void>, reprise = DELAI_REPRISE_MS) => {
     if (verrous.current.has(cle)) return;
     verrous.current.add(cle);
     setEnCours(new Set(verrous.current));
     try {
       await action();
     } finally {
-      verrous.current.delete(cle);
-      setEnCours(new Set(verrous.current));
+      const liberer = () => {
+        verrous.current.delete(cle);
+        setEnCours(new Set(verrous.current));
+      };
+      if (reprise > 0) window.setTimeout(liberer, reprise);
+      else liberer();
     }
+  };
+
+  // The viewer's status line shows what happened since it opened, not an older document's outcome.
+  const [statutVue, setStatutVue] = useState('');
+  const annoncer = (m: string) => {
+    setMessage(m);
+    setStatutVue(m);
+  };
+  const ouvrirVue = (d: DemandeDocumentVue) => {
+    setStatutVue('');
+    setDemande(d);
   };
 
   const changerOrientationListe = (x: Orientation) => {
@@ -86,11 +108,12 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
   const exporter = (d: DemandeDocumentVue, ouvrirApres: boolean) =>
     seul(`pdf:${d.type}`, async () => {
       const orientation = orientationDe(d.type);
+      annoncer(MESSAGE_PREPARATION);
       try {
         const r = await exporterPdf(modeleDe(d, orientation), nomExportPdf(module.id, orientation), ouvrirApres);
-        setMessage(messageExportPdf(r, orientation));
+        annoncer(messageExportPdf(r, orientation));
       } catch (e) {
-        setMessage(messageErreurExport(e));
+        annoncer(messageErreurExport(e));
       }
     });
 
@@ -98,9 +121,9 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
     seul(`impression:${d.type}`, async () => {
       const orientation = orientationDe(d.type);
       try {
-        setMessage(messageImpression(imprimerDocument(modeleDe(d, orientation)), orientation));
+        annoncer(messageImpression(imprimerDocument(modeleDe(d, orientation)), orientation));
       } catch (e) {
-        setMessage(messageErreurImpression(e));
+        annoncer(messageErreurImpression(e));
       }
     });
 
@@ -109,7 +132,7 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
 
   const partager = (r: Valeurs) =>
     seul('whatsapp', async () => {
-      setMessage((await partagerFiche(module, r, structure)).message);
+      annoncer((await partagerFiche(module, r, structure)).message);
     });
 
   const modele = useMemo(() => (demande ? modeleDe(demande, orientationDe(demande.type)) : null), [demande, modeleDe, orientationListe, orientationFiche]);
@@ -119,7 +142,7 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
       ? {
           modele,
           nomFichierPdf: `${module.id}-${orientationDe(demande.type)}.pdf`,
-          statutOperation: o.message,
+          statutOperation: statutVue,
           onOrientation: demande.type === 'fiche' ? changerOrientationFiche : changerOrientationListe,
           onImprimer: () => imprimer(demande),
           onEnregistrer: () => exporter(demande, false),
@@ -139,8 +162,8 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
     viewerOuvert: demande !== null,
     fermerViewer: () => setDemande(null),
     enCours,
-    apercuListe: (recs: readonly Valeurs[]) => setDemande(liste(recs, `État — ${module.nom}`)),
-    apercuFiche: (r: Valeurs) => setDemande(fiche(r)),
+    apercuListe: (recs: readonly Valeurs[]) => ouvrirVue(liste(recs, `État — ${module.nom}`)),
+    apercuFiche: (r: Valeurs) => ouvrirVue(fiche(r)),
     exporterSelection: (recs: readonly Valeurs[]) => exporter(liste(recs, `${module.nom} — Sélection`), false),
     exporterFiche: (r: Valeurs) => exporter(fiche(r), false),
     imprimerFiche: (r: Valeurs) => imprimer(fiche(r)),
@@ -148,6 +171,7 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
     ficheVierge: () =>
       seul('vierge', async () => {
         const orientation = listeChangee.current ? orientationListe : lireOrientation('vierge');
+        setMessage(MESSAGE_PREPARATION);
         try {
           setMessage(messageFicheVierge(await exporterFicheVierge(module, structure, orientation), orientation));
         } catch (e) {
@@ -177,7 +201,7 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
         });
         if (r.nb > 0) await o.apresImport();
         setMessage(r.message);
-      }),
+      }, 0),
   };
 }
 

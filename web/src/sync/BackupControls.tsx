@@ -1,6 +1,7 @@
 // The settings card's backup buttons and their dialog (master device).
 
 import { useEffect, useState } from 'react';
+import { createPortal } from 'react-dom';
 import { Icon } from '../ui/Icon';
 import { useShell } from '../ui/shellContext';
 import { BackupDialog, type ModeSauvegarde } from './BackupDialog';
@@ -70,7 +71,9 @@ export function BackupControls({ signaler }: { signaler(message: string): void }
         data-testid="input-restaurer-sauvegarde"
         onChange={choix.onChange}
       />
-      {ouvert && <BackupDialog key={ouvert.mode} mode={ouvert.mode as ModeSauvegarde} confirmer={confirmer} fermer={() => setOuvert(null)} />}
+      {/* drawn at the root like the other dialogs, not inside the card's button row */}
+      {ouvert &&
+        createPortal(<BackupDialog key={ouvert.mode} mode={ouvert.mode as ModeSauvegarde} confirmer={confirmer} fermer={() => setOuvert(null)} />, document.body)}
     </>
   );
 }

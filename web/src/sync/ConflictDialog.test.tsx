@@ -1,10 +1,10 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { structureParDefaut } from '../documents/identity';
 import { permissionsFor } from '../security/roles';
 import { ShellContext, type ShellContextValue } from '../ui/shellContext';
 import { ConflictDialog, type Resolveur } from './ConflictDialog';
-import { ajouterConflits, conflitsEnAttente, viderConflits, type ConflitEnAttente } from './pendingConflicts';
+import { abonnerIssueConflit, ajouterConflits, conflitsEnAttente, derniereIssueConflit, viderConflits, type ConflitEnAttente } from './pendingConflicts';
 
 const shell = { compte: { identifiant: 'awa' }, permissions: permissionsFor('proprietaire'), structure: structureParDefaut(), recompter: async () => {} } as unknown as ShellContextValue;
 
@@ -56,4 +56,77 @@ test('shown while conflicts are pending: one settled at a time, a failure keeps 
   await user.click(screen.getByRole('button', { name: 'Reporter' }));
   expect(conflitsEnAttente()).toEqual([]);
   expect(screen.queryByTestId('modal-conflits-sync')).toBeNull();
+});
+
+const bouton = (id: string) => screen.getByTestId(id) as HTMLButtonElement;
+
+describe('each conflict needs its own click', () => {
+  const monterCompteur = () => {
+    const choix: string[] = [];
+    const messages: string[] = [];
+    monter(async (c, ch) => {
+      choix.push(`${c.id}:${ch}`);
+      return { ok: true, message: `Conflit résolu sur ${c.id} (${ch}).` };
+    }, messages);
+    act(() => ajouterConflits([conflit('a'), conflit('b'), conflit('c')]));
+    return { choix, messages };
+  };
+
+  test('a double click on "Garder ma version locale" settles one conflict and shows the next', async () => {
+    const user = userEvent.setup();
+    const { choix } = monterCompteur();
+    await user.dblClick(screen.getByTestId('conflit-garder-local'));
+    await screen.findByRole('heading', { name: 'Conflit de synchronisation (2 restants)' });
+    expect(choix).toEqual(['a:local']);
+    expect(screen.getByTestId('modal-conflits-sync').textContent).toContain('Fiche b');
+    // the outcome of the first one is told inside the dialog
+    expect(screen.getByTestId('conflit-issue').textContent).toBe('Conflit résolu sur a (local). Conflit suivant :');
+    await waitFor(() => expect(bouton('conflit-garder-local').disabled).toBe(false), { timeout: 5000 });
+    await user.click(screen.getByTestId('conflit-garder-local'));
+    await screen.findByRole('heading', { name: 'Conflit de synchronisation (1 restant)' });
+    expect(choix).toEqual(['a:local', 'b:local']);
+  });
+
+  test('a second click that lands on the next conflict right after the first is settled does nothing', async () => {
+    const user = userEvent.setup();
+    const { choix } = monterCompteur();
+    await user.click(screen.getByTestId('conflit-prendre-distant'));
+    await screen.findByRole('heading', { name: 'Conflit de synchronisation (2 restants)' });
+    await user.click(screen.getByTestId('conflit-prendre-distant'));
+    expect(choix).toEqual(['a:distant']);
+    expect(conflitsEnAttente().map((c) => c.id)).toEqual(['b', 'c']);
+  });
+
+  test('buttons are inert while a resolution runs', async () => {
+    const user = userEvent.setup();
+    let finir: () => void = () => {};
+    const choix: string[] = [];
+    monter(
+      (c, ch) =>
+        new Promise((ok) => {
+          choix.push(`${c.id}:${ch}`);
+          finir = () => ok({ ok: true, message: 'réglé' });
+        }),
+      [],
+    );
+    act(() => ajouterConflits([conflit('a'), conflit('b')]));
+    await user.click(screen.getByTestId('conflit-garder-local'));
+    for (const nom of ['conflit-garder-local', 'conflit-prendre-distant']) expect(bouton(nom).disabled).toBe(true);
+    expect((screen.getByRole('button', { name: 'Reporter' }) as HTMLButtonElement).disabled).toBe(true);
+    await act(async () => finir());
+    await screen.findByRole('heading', { name: 'Conflit de synchronisation (1 restant)' });
+    expect(choix).toEqual(['a:local']);
+  });
+
+  test('"Reporter" says how many conflicts were put off', async () => {
+    const user = userEvent.setup();
+    const { messages } = monterCompteur();
+    const issues: string[] = [];
+    const fin = abonnerIssueConflit(() => issues.push(derniereIssueConflit()));
+    await user.click(screen.getByRole('button', { name: 'Reporter' }));
+    fin();
+    const attendu = '3 conflit(s) reporté(s) sans choix de version : refaites le même échange pour les arbitrer.';
+    expect(messages).toEqual([attendu]);
+    expect(issues).toEqual([attendu]);
+  });
 });

@@ -1,12 +1,20 @@
 // The conflict dialog, shown over any screen while conflicts are pending: the
 // first one, field by field, and the choice of the version to keep.
 
-import { useState, useSyncExternalStore } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { Dialog } from '../ui/Dialog';
 import { Icon } from '../ui/Icon';
 import { useShell } from '../ui/shellContext';
+import { useSingleRun } from '../ui/useSingleRun';
 import { vueConflit } from './conflictRows';
-import { abonnerConflits, conflitsEnAttente, retirerPremierConflit, viderConflits, type ConflitEnAttente } from './pendingConflicts';
+import {
+  abonnerConflits,
+  annoncerIssueConflit,
+  conflitsEnAttente,
+  retirerPremierConflit,
+  viderConflits,
+  type ConflitEnAttente,
+} from './pendingConflicts';
 import { resoudreConflit, type ChoixConflit } from './resolveConflict';
 import { annoncerEquipe } from './teamMessage';
 import './sync.css';
@@ -20,27 +28,60 @@ interface Props {
   signaler?(message: string): void;
 }
 
+/** The next conflict's buttons wait this long: the second click of a double click must not settle it. */
+const DELAI_ARMEMENT_MS = 700;
+
+export const messageReport = (n: number): string =>
+  `${n} conflit(s) reporté(s) sans choix de version : refaites le même échange pour les arbitrer.`;
+
 export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
   const s = useShell();
   const conflits = useSyncExternalStore(abonnerConflits, conflitsEnAttente);
-  const [occupe, setOccupe] = useState(false);
   const [erreur, setErreur] = useState('');
-  if (conflits.length === 0) return null;
-  const premier = conflits[0];
-  const vue = vueConflit(premier, conflits.length);
+  const [issue, setIssue] = useState('');
+  const [arme, setArme] = useState(true);
+  const region = useRef<HTMLDivElement>(null);
+  const premier: ConflitEnAttente | undefined = conflits[0];
 
-  const choisir = async (choix: ChoixConflit) => {
-    setOccupe(true);
+  const { run: choisir, running: occupe } = useSingleRun(async (choix: ChoixConflit) => {
+    if (!premier || !arme) return;
     setErreur('');
     const r = resoudre ? await resoudre(premier, choix) : await resoudreConflit(premier, choix, s.compte.identifiant || 'proprietaire');
-    setOccupe(false);
     if (!r.ok) {
       setErreur(r.message);
       return;
     }
     await s.recompter();
     signaler(r.message);
+    annoncerIssueConflit(r.message);
+    setIssue(r.message);
+    setArme(false);
     if (conflitsEnAttente()[0] === premier) retirerPremierConflit();
+  });
+
+  useEffect(() => {
+    if (arme) return;
+    const t = window.setTimeout(() => setArme(true), DELAI_ARMEMENT_MS);
+    return () => window.clearTimeout(t);
+  }, [arme]);
+
+  // a new conflict brings the reader back to its comparison table; an empty list starts afresh
+  useEffect(() => {
+    if (!premier) setIssue('');
+    else if (issue) region.current?.focus();
+  }, [premier]);
+
+  if (!premier) return null;
+  const vue = vueConflit(premier, conflits.length);
+  const inerte = occupe || !arme;
+
+  const reporter = () => {
+    const n = conflitsEnAttente().length;
+    viderConflits();
+    setIssue('');
+    const texte = messageReport(n);
+    signaler(texte);
+    annoncerIssueConflit(texte);
   };
 
   return (
@@ -49,26 +90,31 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
       libelle="Résolution de conflit de synchronisation"
       classe="dialogue-conflits"
       testId="modal-conflits-sync"
-      onEchap={() => !occupe && viderConflits()}
+      onEchap={() => !occupe && reporter()}
       actionTitre={
-        <button type="button" className="btn btn-discret" disabled={occupe} onClick={viderConflits}>
+        <button type="button" className="btn btn-discret conflit-reporter" disabled={occupe} onClick={reporter}>
           <Icon cle="fermer" taille={16} />
           Reporter
         </button>
       }
       actions={
         <>
-          <button type="button" className="btn" data-testid="conflit-prendre-distant" disabled={occupe} onClick={() => choisir('distant')}>
+          <button type="button" className="btn" data-testid="conflit-prendre-distant" disabled={inerte} onClick={() => void choisir('distant')}>
             <Icon cle="importer" taille={16} />
             Prendre la version distante
           </button>
-          <button type="button" className="btn btn-primaire" data-testid="conflit-garder-local" disabled={occupe} onClick={() => choisir('local')}>
+          <button type="button" className="btn btn-primaire" data-testid="conflit-garder-local" disabled={inerte} onClick={() => void choisir('local')}>
             <Icon cle="check" taille={16} />
             Garder ma version locale
           </button>
         </>
       }
     >
+      {issue ? (
+        <p className="boite-info conflit-issue" role="status" data-testid="conflit-issue">
+          {issue} Conflit suivant :
+        </p>
+      ) : null}
       <p className="conflit-contexte">
         Module : <strong>{vue.nomModule}</strong> · Fiche <span className="mono">{vue.idCourt}</span> ·{' '}
         <span className="badge badge-ambre">{vue.badge}</span>
@@ -77,7 +123,7 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
         Cette fiche a été modifiée en parallèle sur deux appareils. Comparez les champs ci-dessous et choisissez la version à
         conserver : aucune donnée n'est écrasée silencieusement.
       </p>
-      <div className="tableau-cadre conflit-tableau" role="region" aria-label="Comparaison des deux versions" tabIndex={0} data-autofocus>
+      <div ref={region} className="tableau-cadre conflit-tableau" role="region" aria-label="Comparaison des deux versions" tabIndex={0} data-autofocus>
         <table className="tableau">
           <thead>
             <tr>

@@ -47,3 +47,17 @@ export function retirerPremierConflit(): void {
 export function viderConflits(): void {
   if (liste.lire().length > 0) liste.ecrire(Object.freeze([]));
 }
+
+// The outcome of the last choice or postponement, for the screen the user
+// is on (a collaborator's module keeps asking to choose otherwise).
+const issue = valeurPartagee<{ texte: string }>({ texte: '' });
+
+/** Text of the last outcome of the conflict dialog. */
+export const derniereIssueConflit = (): string => issue.lire().texte;
+
+/** Calls `f` after every outcome, even one with the same text as the last. */
+export const abonnerIssueConflit = (f: () => void): (() => void) => issue.abonner(f);
+
+export function annoncerIssueConflit(texte: string): void {
+  issue.ecrire({ texte });
+}

@@ -19,6 +19,7 @@ import { compactColumns, recordLabel } from './compact';
 import { headerCountText, nextSort } from './listRules';
 import { ListControls } from './ListControls';
 import { ModuleHeader } from './ModuleHeader';
+import { ModuleMessage, useConflictOutcome } from './ModuleMessage';
 import { idOf, type ListTableProps } from './tableParts';
 import { useAlignment } from './useAlignment';
 import { useDeletion } from './useDeletion';
@@ -52,6 +53,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const [message, setMessage] = useState('');
   const [toolsOpen, setToolsOpen] = useState(false);
   const [rowMenu, setRowMenu] = useState<string | null>(null);
+  useConflictOutcome(setMessage);
 
   const writeContext = (): WriteContext => ({ utilisateur: shell.compte.identifiant, modeFormation, envoyerMutation: collaborator ? envoyerMutation : null });
   const columns = useMemo(() => {
@@ -98,7 +100,6 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
       collaborator
         ? ecrivainParFiche((v) => writeRecord(writeContext(), module.table, v, null))
         : ecrivainLocal(module.table, shell.compte.identifiant, modeFormation),
-    message,
     setMessage,
     apresImport: async () => {
       await reload();
@@ -195,14 +196,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
         onLeave={editor.leaveForm}
       />
 
-      {message ? (
-        <div className="boite-info mod-message" role="status" aria-live="polite" data-testid="message-info-module">
-          <span>{message}</span>
-          <button type="button" className="btn btn-discret mod-btn-petit" aria-label="Fermer le message" onClick={() => setMessage('')}>
-            Fermer
-          </button>
-        </div>
-      ) : null}
+      <ModuleMessage message={message} sousBarre={modeTelephone && vue !== 'liste'} onClose={() => setMessage('')} />
 
       {vue === 'liste' ? (
         <>
@@ -219,7 +213,12 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
                   {`Supprimer (${list.selection.size})`}
                 </button>
               ) : null}
-              <button type="button" className="btn mod-btn-petit" onClick={() => void docs.exporterSelection(displayed.filter((r) => list.selection.has(idOf(r))))}>
+              <button
+                type="button"
+                className="btn mod-btn-petit"
+                disabled={docs.enCours.has('pdf:liste')}
+                onClick={() => void docs.exporterSelection(displayed.filter((r) => list.selection.has(idOf(r))))}
+              >
                 Exporter PDF sélection
               </button>
             </div>
