@@ -10,7 +10,7 @@
 
 #include "wifi/api.h"
 #include "wifi/body_json.h"
-#include "wifi/http.h"
+#include "http/http.h"
 #include "wifi/router.h"
 #include "wifi/runtime.h"
 #include "wifi/state.h"
@@ -18,6 +18,7 @@
 namespace {
 
 using namespace veldra::wifi;
+using namespace veldra::http;
 using veldra::DumpJson;
 using veldra::Json;
 
