@@ -302,7 +302,9 @@ class Server {
         }
         const std::string_view head_bytes = std::string_view(c.in).substr(0, end);
         if (Strict()) {
-          if (int error = StrictHeadError(head_bytes, limits_.max_body_bytes, limits_.max_target_bytes)) {
+          int error = StrictHeadError(head_bytes, limits_.max_body_bytes, limits_.max_target_bytes);
+          if (error == 0 && end > limits_.max_head_bytes) error = 431;
+          if (error != 0) {
             Refuse(c, error);
             return;
           }

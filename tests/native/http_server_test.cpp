@@ -82,6 +82,8 @@ TEST_F(StrictServer, FramingErrorsGetTheirHttpAnswer) {
       {"long target, head unfinished", "GET " + long_target, 414, "URI Too Long"},
       {"long head, unfinished", "GET /a HTTP/1.1\r\nX: " + std::string(2100, 'a'), 431,
        "Request Header Fields Too Large"},
+      {"long head", "GET /a HTTP/1.1\r\nX: " + std::string(2100, 'a') + "\r\n\r\n", 431,
+       "Request Header Fields Too Large"},
       {"head stops coming", "GET /a HTTP/1.1\r\nHost: x\r\n", 408, "Request Timeout"},
       {"body stops coming", "POST /p HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", 408, "Request Timeout"},
   };
