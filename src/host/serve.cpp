@@ -26,7 +26,9 @@ int RunServe(uint16_t port) {
   platform::IoError err;
   platform::Socket listener = platform::OpenTcpListener(port, &err, platform::ListenOn::kLoopback);
   const auto bound = listener.valid() ? platform::LocalPort(listener, &err) : std::nullopt;
-  if (!bound) throw std::runtime_error("Impossible d'ouvrir le port local " + std::to_string(port) + " : " + err.text);
+  if (!bound || !platform::SetNonBlocking(listener, true, &err)) {
+    throw std::runtime_error("Impossible d'ouvrir le port local " + std::to_string(port) + " : " + err.text);
+  }
   std::printf("VELDRA Ondivo servi sur http://127.0.0.1:%u/\n", static_cast<unsigned>(*bound));
   std::fflush(stdout);
   const AssetSources sources = EmbeddedAssets();

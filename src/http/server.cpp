@@ -122,7 +122,6 @@ class Server {
     platform::IoError err;
     // Without a wake pipe a worker's hand-back waits for the next 30 ms tick.
     wake_ = platform::OpenWakePipe(&err);
-    if (listener_.valid()) platform::SetNonBlocking(listener_, true, &err);
   }
 
   void StartWorkers() {

@@ -32,6 +32,7 @@ class StrictServer : public ::testing::Test {
     ASSERT_TRUE(listener.valid()) << err.text;
     port = platform::LocalPort(listener, &err).value_or(0);
     ASSERT_NE(port, 0) << err.text;
+    ASSERT_TRUE(platform::SetNonBlocking(listener, true, &err)) << err.text;
     server = std::thread([this, l = std::move(listener)]() mutable { Serve(std::move(l), limits, handler, lifetime); });
   }
   void TearDown() override {
@@ -127,6 +128,7 @@ TEST(HttpServe, StopsAcceptingWhenToldAndReturns) {
   platform::Socket listener = platform::OpenTcpListener(0, &err, platform::ListenOn::kLoopback);
   ASSERT_TRUE(listener.valid()) << err.text;
   const std::uint16_t port = platform::LocalPort(listener, &err).value_or(0);
+  ASSERT_TRUE(platform::SetNonBlocking(listener, true, &err)) << err.text;
   std::atomic<bool> accepting{true};
   Limits limits;
   Lifetime lifetime{[&] { return accepting.load(); }, {}};
