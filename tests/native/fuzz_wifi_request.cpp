@@ -1,7 +1,8 @@
 // libFuzzer target: raw bytes as they arrive on a Wi-Fi server connection.
-// Head search and parsing, body cut, path decoding, then the server's own
-// request handler (routes against a small working copy with one live
-// session, front-end serving, 405), and the response bytes. Aborts when an
+// Head search and parsing (and the strict framing's verdict), body cut, path
+// decoding, then the server's own request handler (routes against a small
+// working copy with one live session, front-end serving, 405), and the
+// response bytes. Aborts when an
 // answer breaks the framing or a JSON answer is not JSON.
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t end = FindHeadEnd(bytes);
   if (end == std::string_view::npos || end > kMaxHeadBytes + kChunkBytes) return 0;
   auto head = ParseHead(bytes.substr(0, end));
+  // A head the strict framing lets through parses, with its length in bounds.
+  if (StrictHeadError(bytes.substr(0, end), kMaxBodyBytes, 8192) == 0) {
+    Check(head.has_value() && !head->method.empty() && head->target.size() <= 8192);
+  }
   if (!head) return 0;
   Check(head->content_length <= kMaxBodyBytes);
   Request req = MakeRequest(*head, bytes.substr(end));
