@@ -2,8 +2,8 @@
 // Head search and parsing (and the strict framing's verdict), body cut, path
 // decoding, then the server's own request handler (routes against a small
 // working copy with one live session, front-end serving, 405), and the
-// response bytes. Aborts when an
-// answer breaks the framing or a JSON answer is not JSON.
+// response bytes. Aborts when an answer breaks the framing or a JSON answer
+// is not JSON.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
