@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "main/version.h"
+#include "host/version.h"
 #include "platform/process.h"
 #include "platform/random.h"
 #include "platform/socket.h"

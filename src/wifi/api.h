@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "wifi/http.h"
+#include "wifi/http_types.h"
 #include "wifi/state.h"
 #include "wifi/state_file.h"
 

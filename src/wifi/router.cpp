@@ -28,7 +28,7 @@ Response HandleRequest(WifiRuntime& rt, const Request& req) {
     ApiContext ctx{rt.state, rt.config.now_ms(), rt.config.data_root, rt.config.report_error};
     return HandleApi(ctx, *route, req, std::move(body));
   }
-  if (req.method == "GET" || req.method == "HEAD") return ServeFrontEnd(req.path, rt.config.assets);
+  if (req.method == "GET" || req.method == "HEAD") return ServeFrontEnd(req.raw_path, rt.config.assets);
   return {405, kTextType, "Method Not Allowed"};
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "wifi/http.h"
+#include "wifi/http_types.h"
 #include "wifi/runtime.h"
 
 namespace veldra::wifi {

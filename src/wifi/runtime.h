@@ -34,7 +34,7 @@ struct WifiConfig {
   int io_timeout_ms = 5000;          // silence allowed while reading or writing
   int head_deadline_ms = 15000;      // whole time allowed for a request head
   std::size_t max_connections = 1000;
-  std::size_t body_budget_bytes = kBodyBudgetBytes;  // all bodies being read at once
+  std::size_t body_budget_bytes = http::kBodyBudgetBytes;  // all bodies being read at once
   int workers = 4;  // threads that build and write responses
 };
 

@@ -6,18 +6,80 @@
 #include <system_error>
 #include <thread>
 
+#include "common/json.h"
+#include "http/server.h"
 #include "platform/folders.h"
 #include "platform/memory.h"
 #include "platform/socket.h"
 #include "wifi/body_json.h"
-#include "wifi/connections.h"
+#include "wifi/router.h"
 #include "wifi/state_file.h"
 
 namespace veldra::wifi {
 
+// The loops started by StartServer; each runs until its epoch is over.
+struct ServerThreads {
+  struct Loop {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  std::mutex start_mutex;  // one start at a time
+  std::mutex loops_mutex;
+  std::vector<Loop> loops;
+  std::atomic<std::uint64_t> epoch{0};
+  std::atomic<bool> shutdown{false};
+
+  void JoinFinished() {
+    std::lock_guard<std::mutex> hold(loops_mutex);
+    for (auto it = loops.begin(); it != loops.end();) {
+      if (it->finished->load()) {
+        it->thread.join();
+        it = loops.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  void JoinAll() {
+    std::vector<Loop> all;
+    {
+      std::lock_guard<std::mutex> hold(loops_mutex);
+      all.swap(loops);
+    }
+    for (auto& l : all) l.thread.join();
+  }
+};
+
 namespace {
 
 using platform::Socket;
+
+http::Limits LanLimits(const WifiConfig& c) {
+  http::Limits limits;
+  limits.framing = http::Framing::kLanProtocol;
+  limits.io_timeout_ms = c.io_timeout_ms;
+  limits.head_deadline_ms = c.head_deadline_ms;
+  limits.max_connections = c.max_connections;
+  limits.body_budget_bytes = c.body_budget_bytes;
+  limits.workers = c.workers;
+  Json body = Json::object();
+  body["ok"] = false;
+  body["erreur"] = "L'appareil maître reçoit trop de données à la fois. Réessayez dans un instant.";
+  limits.budget_refusal = {413, kJsonType, DumpJson(body)};
+  return limits;
+}
+
+// Serves while the runtime is running with this epoch, then closes the
+// listener, finishes the connections it holds and returns (at once when the
+// runtime shuts down).
+void RunConnectionLoop(WifiRuntime& rt, Socket listener, std::uint64_t epoch) {
+  const http::Limits limits = LanLimits(rt.config);
+  const http::Handler handler = [&rt](const Request& req) { return HandleRequest(rt, req); };
+  http::Lifetime lifetime;
+  lifetime.accepting = [&rt, epoch] { return rt.running.load() && rt.threads->epoch.load() == epoch; };
+  lifetime.abandon = [&rt] { return rt.threads->shutdown.load(); };
+  http::Serve(std::move(listener), limits, handler, lifetime);
+}
 
 [[noreturn]] void Fail(const char* prefix, const platform::IoError& err) {
   throw CommandError(std::string(prefix) + err.text);
@@ -87,8 +149,6 @@ Json StartServer(WifiRuntime& rt, std::uint16_t port, const std::string& snapsho
   auto bound_port = platform::LocalPort(listener, &err);
   if (!bound_port) Fail("Adresse locale indisponible : ", err);
   if (!platform::SetNonBlocking(listener, true, &err)) Fail("Configuration socket impossible : ", err);
-  auto wake = platform::OpenWakePipe(&err);
-  if (!wake) Fail("Configuration socket impossible : ", err);
 
   std::string ip = AnnouncedAddress(rt.config.lan_probes);
   {
@@ -100,12 +160,12 @@ Json StartServer(WifiRuntime& rt, std::uint16_t port, const std::string& snapsho
   std::uint64_t epoch = rt.threads->epoch.fetch_add(1) + 1;
   auto finished = std::make_shared<std::atomic<bool>>(false);
   // Shared so that a thread that cannot be created leaves them closed here.
-  auto sockets = std::make_shared<std::pair<Socket, platform::WakePipe>>(std::move(listener), std::move(*wake));
+  auto sockets = std::make_shared<Socket>(std::move(listener));
   rt.running.store(true);
   try {
     std::lock_guard<std::mutex> hold(rt.threads->loops_mutex);
     rt.threads->loops.push_back({std::thread([&rt, sockets, finished, epoch] {
-                                   RunConnectionLoop(rt, std::move(sockets->first), std::move(sockets->second), epoch);
+                                   RunConnectionLoop(rt, std::move(*sockets), epoch);
                                    finished->store(true);
                                  }),
                                  finished});
@@ -135,7 +195,7 @@ WifiConfig DefaultWifiConfig() {
   WifiConfig c;
   c.now_ms = SystemNowMs;
   c.data_root = platform::LocalDataBase();
-  c.assets.embedded = [](std::string_view path) { return FindAsset(path); };
+  c.assets = EmbeddedAssets();
   c.assets.folder = "../dist";
   c.lan_probes = {{"192.168.1.1", 80}, {"192.168.0.1", 80}, {"192.168.137.1", 80},
                   {"192.168.43.1", 80}, {"10.0.0.1", 80},   {"172.16.0.1", 80},

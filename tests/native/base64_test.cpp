@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/base64.h"
+#include "host/base64.h"
 
 namespace veldra {
 namespace {

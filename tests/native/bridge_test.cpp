@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "host_test_support.h"
-#include "main/bridge.h"
+#include "host/bridge.h"
 #include "platform/folders.h"
 #include "platform/socket.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host_test_support.h"
-#include "main/bridge.h"
-#include "main/file_commands.h"
+#include "host/bridge.h"
+#include "host/file_commands.h"
 #include "platform/folders.h"
 #include "platform/random.h"
 

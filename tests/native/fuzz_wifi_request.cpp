@@ -1,8 +1,9 @@
 // libFuzzer target: raw bytes as they arrive on a Wi-Fi server connection.
-// Head search and parsing, body cut, path decoding, then the server's own
-// request handler (routes against a small working copy with one live
-// session, front-end serving, 405), and the response bytes. Aborts when an
-// answer breaks the framing or a JSON answer is not JSON.
+// Head search and parsing (and the strict framing's verdict), body cut, path
+// decoding, then the server's own request handler (routes against a small
+// working copy with one live session, front-end serving, 405), and the
+// response bytes. Aborts when an answer breaks the framing or a JSON answer
+// is not JSON.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "wifi/api.h"
 #include "wifi/body_json.h"
-#include "wifi/http.h"
+#include "http/http.h"
 #include "wifi/router.h"
 #include "wifi/runtime.h"
 #include "wifi/state.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace veldra::wifi;
+using namespace veldra::http;
 using veldra::DumpJson;
 using veldra::Json;
 
@@ -71,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t end = FindHeadEnd(bytes);
   if (end == std::string_view::npos || end > kMaxHeadBytes + kChunkBytes) return 0;
   auto head = ParseHead(bytes.substr(0, end));
+  // A head the strict framing lets through parses, with its length in bounds.
+  if (StrictHeadError(bytes.substr(0, end), kMaxBodyBytes, 8192) == 0) {
+    Check(head.has_value() && !head->method.empty() && head->target.size() <= 8192);
+  }
   if (!head) return 0;
   Check(head->content_length <= kMaxBodyBytes);
   Request req = MakeRequest(*head, bytes.substr(end));

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "host_test_support.h"
-#include "main/headless_self_test.h"
-#include "main/navigation.h"
-#include "main/self_test.h"
+#include "host/headless_self_test.h"
+#include "host/navigation.h"
+#include "host/self_test.h"
 
 namespace veldra {
 namespace {

@@ -1,9 +1,11 @@
-// Windows: the WebView2 window is not built yet. Everything else of the
-// host runs (--bridge-stdio, the Wi-Fi server, --self-test without the
-// window); started plainly, the program says so.
+// Windows window backend: no web view of its own yet (a WebView2 backend
+// would plug in here, behind window.h). Everything else of the host runs
+// (--bridge-stdio, the Wi-Fi server, --self-test without the window); started
+// plainly, the program says so and serves the app to a browser through the
+// HTTP core.
 #include <stdexcept>
 
-#include "main/window.h"
+#include "host/window.h"
 
 namespace veldra {
 

@@ -1,14 +1,13 @@
-// Request-head parsing, path decoding, response bytes and the small text
-// rules the routes share.
+// The HTTP core's framing: head parsing by the LAN protocol's rules, the
+// strict framing's verdicts, %-decoding, response bytes.
 #include <gtest/gtest.h>
 
-#include "wifi/http.h"
-#include "wifi/values.h"
+#include "http/http.h"
 
-namespace veldra::wifi {
+namespace veldra::http {
 namespace {
 
-TEST(WifiHttp, ContentLength) {
+TEST(HttpFraming, ContentLength) {
   struct Case {
     const char* value;
     std::size_t expected;
@@ -22,7 +21,7 @@ TEST(WifiHttp, ContentLength) {
   for (const auto& c : cases) EXPECT_EQ(ParseContentLength(c.value), c.expected) << c.value;
 }
 
-TEST(WifiHttp, HeadParsing) {
+TEST(HttpFraming, HeadParsing) {
   struct Case {
     const char* name;
     std::string head;
@@ -61,7 +60,7 @@ TEST(WifiHttp, HeadParsing) {
   }
 }
 
-TEST(WifiHttp, HeadEnd) {
+TEST(HttpFraming, HeadEnd) {
   EXPECT_EQ(FindHeadEnd("GET / HTTP/1.1\r\n\r\nbody"), 18u);
   EXPECT_EQ(FindHeadEnd("GET / HTTP/1.1\r\n\r"), std::string::npos);
   EXPECT_EQ(FindHeadEnd("GET / HTTP/1.1\n\n"), std::string::npos);
@@ -69,7 +68,7 @@ TEST(WifiHttp, HeadEnd) {
   EXPECT_EQ(FindHeadEnd("ab\r\n\r\n", 2), 6u);
 }
 
-TEST(WifiHttp, PercentDecoding) {
+TEST(HttpFraming, PercentDecoding) {
   struct Case {
     const char* in;
     const char* out;
@@ -89,7 +88,7 @@ TEST(WifiHttp, PercentDecoding) {
   for (const auto& c : cases) EXPECT_EQ(PercentDecode(c.in), c.out) << c.in;
 }
 
-TEST(WifiHttp, RequestFromHead) {
+TEST(HttpFraming, RequestFromHead) {
   RequestHead h{"POST", "/api%2Fwifi/login?x=%41&y", "tok", 5};
   Request r = MakeRequest(h, "0123456789");
   EXPECT_EQ(r.path, "/api/wifi/login");
@@ -99,7 +98,7 @@ TEST(WifiHttp, RequestFromHead) {
   EXPECT_EQ(MakeRequest({"GET", "/a", "", 50}, "short").body, "short");
 }
 
-TEST(WifiHttp, ResponseBytes) {
+TEST(HttpFraming, ResponseBytes) {
   EXPECT_EQ(SerializeResponse({200, "application/json; charset=utf-8", "{\"ok\":true}"}),
             "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: 11\r\n"
             "Cache-Control: no-store\r\nConnection: close\r\n\r\n{\"ok\":true}");
@@ -120,29 +119,5 @@ TEST(WifiHttp, ResponseBytes) {
   for (const auto& c : reasons) EXPECT_EQ(ReasonPhrase(c.code), c.reason) << c.code;
 }
 
-TEST(WifiValues, TimeText) {
-  struct Case {
-    std::int64_t ms;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0, "1970-01-01T00:00:00.000Z"},
-      {951782400000, "2000-02-29T00:00:00.000Z"},
-      {1795857302123, "2026-11-28T09:15:02.123Z"},
-      {4102444799999, "2099-12-31T23:59:59.999Z"},
-      {-1, "1969-12-31T23:59:59.999Z"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsoUtcMs(c.ms), c.text) << c.ms;
-}
-
-TEST(WifiValues, Texts) {
-  EXPECT_EQ(Trim(" \t a b \r\n"), "a b");
-  EXPECT_EQ(AsciiLower("AwA-É"), "awa-É");
-  EXPECT_TRUE(ConstantTimeEquals("abc", "abc"));
-  EXPECT_FALSE(ConstantTimeEquals("abc", "abd"));
-  EXPECT_FALSE(ConstantTimeEquals("abc", "ab"));
-  EXPECT_FALSE(ConstantTimeEquals("", "a"));
-}
-
 }  // namespace
-}  // namespace veldra::wifi
+}  // namespace veldra::http

@@ -1,4 +1,4 @@
-#include "main/self_test.h"
+#include "host/self_test.h"
 
 #include <ostream>
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "main/version.h"
+#include "host/version.h"
 
 namespace veldra::settings {
 
@@ -21,14 +21,6 @@ inline constexpr int kWindowMinHeight = 560;
 // start page and relative paths (./assets/...) resolve under it.
 inline constexpr std::string_view kScheme = "veldra";
 inline constexpr std::string_view kStartUrl = "veldra://app/index.html";
-
-// Same policy as the meta element of index.html; connections may also go
-// to the page's own scheme, which is the bridge's origin here.
-inline constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:; "
-    "img-src 'self' data: blob:; font-src 'self' data:; "
-    "connect-src 'self' veldra: http://127.0.0.1:* http://localhost:* "
-    "ws://127.0.0.1:* ws://localhost:*";
 
 // Links that ouvrir_url_externe may open: WhatsApp's click-to-chat base
 // first, then the maker's two web bases. Compared as exact prefixes.

@@ -1,4 +1,6 @@
-// Linux window backend: GTK 3 + WebKitGTK 4.1.
+// Linux window backend: GTK 3 + WebKitGTK 4.1. It maps the engine's events
+// onto the platform-free pieces: the asset responder (scheme handler), the
+// bridge script and page-message dispatcher, the self-test sequence.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -9,35 +11,23 @@
 #include <stdexcept>
 #include <string>
 
-#include "assets/asset_request.h"
 #include "assets/asset_store.h"
-#include "main/bridge.h"
-#include "main/navigation.h"
-#include "main/self_test.h"
-#include "main/settings.h"
-#include "main/window.h"
+#include "assets/responder.h"
+#include "host/bridge.h"
+#include "host/navigation.h"
+#include "host/self_test.h"
+#include "host/settings.h"
+#include "host/window.h"
 
 namespace veldra {
 namespace {
 
 constexpr char kHandlerName[] = "veldraHote";
 
-// The page's command bridge: window.veldraHote.invoke(name, args).
-// The promise resolves with the command's result as a JSON value (a text
-// for paths and JSON-text results, null for "nothing") and rejects with an
-// Error whose message is the command's French failure text.
-constexpr char kBridgeScript[] = R"JS((() => {
-  const canal = window.webkit.messageHandlers.veldraHote;
-  const invoke = async (nom, args) => {
-    const demande = JSON.stringify({ cmd: String(nom), args: args === undefined ? {} : args });
-    const reponse = JSON.parse(await canal.postMessage(demande));
-    if (reponse.ok) return reponse.result;
-    throw new Error(reponse.error);
-  };
-  Object.defineProperty(window, 'veldraHote', {
-    value: Object.freeze({ invoke }), writable: false, configurable: false, enumerable: false,
-  });
-})();)JS";
+// How this engine posts a page message and gets its answer: the handler is
+// taken once, before the page's own scripts run.
+constexpr char kPostExpression[] =
+    "((handler) => (text) => handler.postMessage(text))(window.webkit.messageHandlers.veldraHote)";
 
 struct App {
   const WindowConfig* config = nullptr;
@@ -55,12 +45,12 @@ struct App {
 
 void FreeString(gpointer data) { delete static_cast<std::string*>(data); }
 
+// An adapter onto the asset responder: its status, headers and body.
 void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
   const char* path = webkit_uri_scheme_request_get_path(request);
-  const auto asset_path = AssetPathForRequest(path != nullptr ? path : "/");
-  auto asset = asset_path ? FindAsset(*asset_path) : std::nullopt;
+  http::Response answer = AssetResponse(path != nullptr ? path : "/", EmbeddedAssets());
 
-  auto* body = new std::string(asset ? std::move(asset->bytes) : std::string("Introuvable"));
+  auto* body = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), FreeString, body);
   const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
@@ -68,17 +58,15 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
 
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   g_object_unref(stream);
+  const std::string reason(http::ReasonPhrase(answer.status));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), reason.c_str());
+  webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Cache-Control", "no-cache");
-  if (asset) {
-    webkit_uri_scheme_response_set_status(response, 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response, asset->mime.c_str());
-    soup_message_headers_replace(headers, "Content-Type", asset->mime.c_str());
-    soup_message_headers_replace(headers, "Content-Security-Policy",
-                                 std::string(settings::kContentSecurityPolicy).c_str());
-  } else {
-    webkit_uri_scheme_response_set_status(response, 404, "Not Found");
-    webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+  // The HTTP core's fixed lines that mean something here.
+  soup_message_headers_replace(headers, "Content-Type", answer.content_type.c_str());
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_replace(headers, name.c_str(), value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -307,7 +295,7 @@ WebKitWebView* CreateWebView(App* app) {
   const std::string allowed = scheme + "://*/*";
   const char* allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script =
-      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(BridgeScript(kPostExpression).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "main/bridge.h"
-#include "main/file_commands.h"
-#include "main/headless_self_test.h"
-#include "main/serve.h"
-#include "main/settings.h"
-#include "main/window.h"
+#include "host/bridge.h"
+#include "host/file_commands.h"
+#include "host/headless_self_test.h"
+#include "host/serve.h"
+#include "host/settings.h"
+#include "host/window.h"
 #include "platform/folders.h"
 #include "platform/open_default.h"
 #include "platform/process.h"

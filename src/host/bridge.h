@@ -9,6 +9,14 @@
 
 namespace veldra {
 
+// The page's command bridge, window.veldraHote.invoke(name, args), as a
+// script run before the page's own. `post_expression` is the one thing a
+// window backend supplies: a JavaScript expression giving a function that
+// posts a message text to the host and returns a Promise of the answer text
+// (HandlePageMessage's). invoke resolves with the command's result and
+// rejects with an Error whose message is the command's French failure text.
+std::string BridgeScript(std::string_view post_expression);
+
 struct BridgeReply {
   bool ok = false;
   Json result;        // when ok

@@ -1,4 +1,4 @@
-#include "main/bridge.h"
+#include "host/bridge.h"
 
 #include <istream>
 #include <ostream>
@@ -36,6 +36,23 @@ std::string AnswerText(Json answer, BridgeReply reply) {
 }
 
 }  // namespace
+
+std::string BridgeScript(std::string_view post_expression) {
+  std::string script = "(() => {\n  const post = ";
+  script += post_expression;
+  script += R"JS(;
+  const invoke = async (name, args) => {
+    const request = JSON.stringify({ cmd: String(name), args: args === undefined ? {} : args });
+    const answer = JSON.parse(await post(request));
+    if (answer.ok) return answer.result;
+    throw new Error(answer.error);
+  };
+  Object.defineProperty(window, 'veldraHote', {
+    value: Object.freeze({ invoke }), writable: false, configurable: false, enumerable: false,
+  });
+})();)JS";
+  return script;
+}
 
 BridgeReply Dispatch(const CommandTable& table, std::string_view name, const Json& args) {
   const auto it = table.find(name);

@@ -1,18 +1,21 @@
-#include "wifi/connections.h"
+#include "http/server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
-#include "common/json.h"
 #include "platform/memory.h"
-#include "wifi/http.h"
-#include "wifi/router.h"
 
-namespace veldra::wifi {
+namespace veldra::http {
 
 namespace {
 
@@ -84,6 +87,7 @@ struct Conn {
   std::vector<std::shared_ptr<const std::string>> out;
   std::size_t out_part = 0;
   std::size_t out_done = 0;
+  bool head_only = false;  // strict framing: a HEAD gets no body
   SteadyClock::time_point opened;
   SteadyClock::time_point body_started;
   SteadyClock::time_point last_io;
@@ -91,11 +95,15 @@ struct Conn {
 
 void SetAnswer(Conn& c, const Response& r) {
   auto first = std::make_shared<std::string>(SerializeHead(r));
-  first->append(r.body);
   c.out.clear();
-  c.out.push_back(std::move(first));
-  for (const auto& part : r.shared) {
-    if (part && !part->empty()) c.out.push_back(part);
+  if (!c.head_only) {
+    first->append(r.body);
+    c.out.push_back(std::move(first));
+    for (const auto& part : r.shared) {
+      if (part && !part->empty()) c.out.push_back(part);
+    }
+  } else {
+    c.out.push_back(std::move(first));
   }
   c.out_part = 0;
   c.out_done = 0;
@@ -103,25 +111,21 @@ void SetAnswer(Conn& c, const Response& r) {
   c.last_io = SteadyClock::now();
 }
 
-Response TooMuchAtOnce() {
-  Json body = Json::object();
-  body["ok"] = false;
-  body["erreur"] = "L'appareil maître reçoit trop de données à la fois. Réessayez dans un instant.";
-  return {413, kJsonType, DumpJson(body)};
-}
-
 class Server {
  public:
-  Server(WifiRuntime& rt, Socket listener, platform::WakePipe wake, std::uint64_t epoch)
-      : rt_(rt), listener_(std::move(listener)), wake_(std::move(wake)), epoch_(epoch),
-        budget_(rt.config.body_budget_bytes) {
+  Server(Socket listener, const Limits& limits, const Handler& handler, const Lifetime& lifetime)
+      : limits_(limits), handler_(handler), lifetime_(lifetime), listener_(std::move(listener)),
+        budget_(limits.body_budget_bytes) {
     std::size_t fd_room = platform::OpenFileLimit();
     fd_room = fd_room > 96 ? fd_room - 64 : 32;
-    max_conns_ = std::max<std::size_t>(1, std::min(rt.config.max_connections, fd_room));
+    max_conns_ = std::max<std::size_t>(1, std::min(limits.max_connections, fd_room));
+    platform::IoError err;
+    // Without a wake pipe a worker's hand-back waits for the next 30 ms tick.
+    wake_ = platform::OpenWakePipe(&err);
   }
 
   void StartWorkers() {
-    for (int i = 0; i < rt_.config.workers; ++i) {
+    for (int i = 0; i < limits_.workers; ++i) {
       try {
         workers_.emplace_back([this] { WorkerLoop(); });
       } catch (const std::system_error&) {
@@ -133,20 +137,22 @@ class Server {
   void Run() {
     std::vector<platform::PollEntry> fds;
     for (;;) {
-      bool shutdown = rt_.threads->shutdown.load();
-      bool live = !shutdown && rt_.running.load() && rt_.threads->epoch.load() == epoch_;
+      bool shutdown = lifetime_.abandon && lifetime_.abandon();
+      bool live = !shutdown && (!lifetime_.accepting || lifetime_.accepting());
       if (!live && listener_.valid()) listener_.Close();
       if (shutdown) break;
       TakeHandedBack();
       if (!live && conns_.empty() && in_flight_.load() == 0 && HandedBackEmpty()) break;
 
       fds.clear();
-      fds.push_back({wake_.read_end.fd(), platform::kPollIn, 0});
-      std::size_t base = 1;
+      std::size_t base = 0;
+      std::size_t listen_at = fds.max_size();
+      if (wake_) fds.push_back({wake_->read_end.fd(), platform::kPollIn, 0});
       if (listener_.valid()) {
+        listen_at = fds.size();
         fds.push_back({listener_.fd(), platform::kPollIn, 0});
-        base = 2;
       }
+      base = fds.size();
       for (const auto& c : conns_) {
         fds.push_back({c->sock.fd(), c->phase == Phase::kWrite ? platform::kPollOut : platform::kPollIn, 0});
       }
@@ -155,12 +161,12 @@ class Server {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         continue;
       }
-      if (fds[0].revents) platform::DrainWake(wake_);
+      if (wake_ && fds[0].revents) platform::DrainWake(*wake_);
       std::size_t count = conns_.size();
       for (std::size_t i = 0; i < count; ++i) {
         if (fds[base + i].revents) Service(*conns_[i]);
       }
-      if (base == 2 && (fds[1].revents & platform::kPollIn)) AcceptPending();
+      if (listen_at < fds.size() && (fds[listen_at].revents & platform::kPollIn)) AcceptPending();
       ExpireDeadlines();
       std::erase_if(conns_, [](const std::unique_ptr<Conn>& c) { return !c->sock.valid(); });
     }
@@ -219,7 +225,7 @@ class Server {
     const std::size_t length = c.head.content_length;
     if (length > 0) {
       if (!budget_.TryTake(length)) {
-        SetAnswer(c, TooMuchAtOnce());
+        SetAnswer(c, limits_.budget_refusal);
         WriteSome(c);
         return false;
       }
@@ -230,6 +236,31 @@ class Server {
     c.phase = Phase::kBody;
     c.body_started = c.last_io;
     return true;
+  }
+
+  bool Strict() const { return limits_.framing == Framing::kStrict; }
+
+  // A framing error: answered under the strict framing, a silent close
+  // under the LAN protocol.
+  void Refuse(Conn& c, int status) {
+    c.body.Release();
+    if (!Strict()) {
+      c.sock.Close();
+      return;
+    }
+    c.head_only = false;
+    SetAnswer(c, FramingError(status));
+    WriteSome(c);
+  }
+
+  // The head is still incomplete: 414 once its first line outgrows the
+  // limit, 431 once the whole head does.
+  int OversizeError(const Conn& c) const {
+    const std::size_t eol = c.in.find('\n');
+    const std::size_t line = eol == std::string::npos ? c.in.size() : eol;
+    if (Strict() && line > limits_.max_target_bytes) return 414;
+    if (c.in.size() > limits_.max_head_bytes) return 431;
+    return 0;
   }
 
   void Service(Conn& c) {
@@ -247,9 +278,12 @@ class Server {
       platform::IoResult r = platform::ReceiveSome(c.sock, buf, want);
       if (r.status == IoStatus::kWouldBlock) return;
       if (r.status != IoStatus::kOk || r.n == 0) {
-        // Closed or failed: a head is lost, a body is taken as it is.
+        // Closed or failed: a head is lost; a body is taken as it is by the
+        // LAN protocol, refused as incomplete by the strict framing.
         if (c.phase == Phase::kHead) {
           c.sock.Close();
+        } else if (Strict()) {
+          Refuse(c, 400);
         } else {
           Dispatch(c);
         }
@@ -261,17 +295,27 @@ class Server {
       if (c.phase == Phase::kHead) {
         std::size_t end = FindHeadEnd(c.in, before >= 3 ? before - 3 : 0);
         if (end == std::string::npos) {
-          if (c.in.size() > kMaxHeadBytes) c.sock.Close();
-          if (!c.sock.valid()) return;
+          if (int error = OversizeError(c)) Refuse(c, error);
+          if (!c.sock.valid() || c.phase == Phase::kWrite) return;
           continue;
         }
-        auto head = ParseHead(std::string_view(c.in).substr(0, end));
+        const std::string_view head_bytes = std::string_view(c.in).substr(0, end);
+        if (Strict()) {
+          int error = StrictHeadError(head_bytes, limits_.max_body_bytes, limits_.max_target_bytes);
+          if (error == 0 && end > limits_.max_head_bytes) error = 431;
+          if (error != 0) {
+            Refuse(c, error);
+            return;
+          }
+        }
+        auto head = ParseHead(head_bytes);
         if (!head) {
-          c.sock.Close();
+          Refuse(c, 400);
           return;
         }
         c.head = std::move(*head);
         c.head_end = end;
+        c.head_only = Strict() && c.head.method == "HEAD";
         if (!StartBody(c)) return;
       }
       if (BodyComplete(c)) {
@@ -304,17 +348,32 @@ class Server {
 
   void ExpireDeadlines() {
     auto now = SteadyClock::now();
-    auto io = std::chrono::milliseconds(rt_.config.io_timeout_ms);
-    auto whole = std::chrono::milliseconds(rt_.config.head_deadline_ms);
+    auto io = std::chrono::milliseconds(limits_.io_timeout_ms);
+    auto whole = std::chrono::milliseconds(limits_.head_deadline_ms);
     for (auto& c : conns_) {
       if (!c->sock.valid()) continue;
       switch (c->phase) {
         case Phase::kHead:
-          if (now - c->opened > whole || now - c->last_io > io) c->sock.Close();
+          if (now - c->opened > whole || now - c->last_io > io) {
+            // A peer that sent nothing (a browser's spare connection) is
+            // closed quietly.
+            if (c->in.empty()) {
+              c->sock.Close();
+            } else {
+              Refuse(*c, 408);
+            }
+          }
           break;
         case Phase::kBody:
-          // A body cut short by a silent peer is used as it is.
-          if (now - c->body_started > whole || now - c->last_io > io) Dispatch(*c);
+          if (now - c->body_started > whole || now - c->last_io > io) {
+            // A body cut short by a silent peer is used as it is by the LAN
+            // protocol.
+            if (Strict()) {
+              Refuse(*c, 408);
+            } else {
+              Dispatch(*c);
+            }
+          }
           break;
         case Phase::kWrite:
           if (now - c->last_io > io) c->sock.Close();
@@ -361,7 +420,7 @@ class Server {
       Request req = MakeRequest(std::move(c->head), std::move(c->in), c->head_end);
       c->in = std::string();
       req.peer = c->peer;
-      response = HandleRequest(rt_, req);
+      response = handler_(req);
     } catch (...) {
       // A request must never take the process down.
       response = Response{500, kTextType, "Internal Server Error"};
@@ -384,7 +443,7 @@ class Server {
         std::lock_guard<std::mutex> hold(back_mutex_);
         handed_back_.push_back(std::move(c));
       }
-      platform::Wake(wake_);
+      if (wake_) platform::Wake(*wake_);
     }
     in_flight_.fetch_sub(1);
   }
@@ -400,10 +459,11 @@ class Server {
     return handed_back_.empty();
   }
 
-  WifiRuntime& rt_;
+  const Limits& limits_;
+  const Handler& handler_;
+  const Lifetime& lifetime_;
   Socket listener_;
-  platform::WakePipe wake_;
-  const std::uint64_t epoch_;
+  std::optional<platform::WakePipe> wake_;
   std::size_t max_conns_ = 1000;
   BodyBudget budget_;
   std::vector<std::unique_ptr<Conn>> conns_;  // oldest first
@@ -421,10 +481,10 @@ class Server {
 
 }  // namespace
 
-void RunConnectionLoop(WifiRuntime& rt, platform::Socket listener, platform::WakePipe wake, std::uint64_t epoch) {
-  Server server(rt, std::move(listener), std::move(wake), epoch);
+void Serve(platform::Socket listener, const Limits& limits, const Handler& handler, const Lifetime& lifetime) {
+  Server server(std::move(listener), limits, handler, lifetime);
   server.StartWorkers();
   server.Run();
 }
 
-}  // namespace veldra::wifi
+}  // namespace veldra::http

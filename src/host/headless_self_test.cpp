@@ -1,4 +1,4 @@
-#include "main/headless_self_test.h"
+#include "host/headless_self_test.h"
 
 #include <chrono>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "main/base64.h"
+#include "host/base64.h"
 
 namespace veldra {
 namespace {

@@ -2,7 +2,13 @@
 // The owner's browser preview: the asset store over HTTP on 127.0.0.1.
 #include <cstdint>
 
+#include "assets/responder.h"
+#include "http/http.h"
+
 namespace veldra {
+
+// GET and HEAD get the asset responder's answer; any other method 405.
+http::Response RespondPreview(const http::Request& request, const AssetSources& sources);
 
 // Listens on 127.0.0.1:`port` (0 = any free port), prints
 // "VELDRA Ondivo servi sur http://127.0.0.1:<port>/" on stdout and serves

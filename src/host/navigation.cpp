@@ -1,8 +1,8 @@
-#include "main/navigation.h"
+#include "host/navigation.h"
 
 #include <string>
 
-#include "main/settings.h"
+#include "host/settings.h"
 
 namespace veldra {
 

@@ -1,12 +1,12 @@
-#include "main/file_commands.h"
+#include "host/file_commands.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "common/file_names.h"
 #include "common/utf8.h"
-#include "main/base64.h"
-#include "main/settings.h"
+#include "host/base64.h"
+#include "host/settings.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 
