@@ -35,7 +35,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_WELCOMEPAGE_TITLE "Désinstallation de ${PRODUCT}"
-!define MUI_WELCOMEPAGE_TEXT "Le programme ${PRODUCT}, ses raccourcis et son entrée dans la liste des programmes installés vont être retirés de cet ordinateur.$\r$\n$\r$\nLes données de votre ferme sont conservées : registres, comptes et réglages (dossier VELDRA de vos données locales), ainsi que les documents enregistrés (dossier Documents\${PRODUCT}). Vous les retrouverez en réinstallant ${PRODUCT}.$\r$\n$\r$\nCliquez sur Suivant pour continuer."
+!define MUI_WELCOMEPAGE_TEXT "Le programme ${PRODUCT}, ses raccourcis et son entrée dans la liste des programmes installés vont être retirés de cet ordinateur.$\r$\n$\r$\nLes données de votre ferme sont conservées : registres, comptes et réglages (dossier $LOCALAPPDATA\VELDRA), ainsi que les documents enregistrés (dossier $DOCUMENTS\${PRODUCT}). Vous les retrouverez en réinstallant ${PRODUCT}.$\r$\n$\r$\nCliquez sur Suivant pour continuer."
 !insertmacro MUI_UNPAGE_WELCOME
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
