@@ -14,6 +14,7 @@
 #include "host/serve.h"
 #include "host/settings.h"
 #include "host/window.h"
+#include "platform/console.h"
 #include "platform/folders.h"
 #include "platform/open_default.h"
 #include "platform/process.h"
@@ -124,6 +125,7 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  veldra::platform::UseParentConsole();
   veldra::platform::UseUtf8Console();
   std::string error;
   const auto options = ParseOptions(argc, argv, error);

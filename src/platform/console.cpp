@@ -1,0 +1,7 @@
+#include "platform/console.h"
+
+namespace veldra::platform {
+
+void UseParentConsole() {}
+
+}  // namespace veldra::platform
