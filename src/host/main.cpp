@@ -86,6 +86,25 @@ std::string NewMarker() {
   return "autotest-" + std::to_string(ms) + "-" + std::to_string(veldra::platform::ProcessId());
 }
 
+void OpenInBrowser(const std::string& url) {
+  if (const auto error = veldra::platform::OpenWithDefaultProgram(url)) {
+    std::cerr << "Impossible d'ouvrir le navigateur sur " << url << " : " << *error << "\n";
+  }
+}
+
+// Serves on the fixed port and opens the default browser on it. When the port
+// is taken, a copy started earlier is most likely serving it: the browser is
+// opened on that one instead of starting a second host.
+int ServeInBrowser() {
+  try {
+    return veldra::RunServe(veldra::kWindowlessPort, OpenInBrowser);
+  } catch (const std::runtime_error& e) {
+    std::cerr << e.what() << "\n";
+    OpenInBrowser("http://127.0.0.1:" + std::to_string(veldra::kWindowlessPort) + "/");
+    return 0;
+  }
+}
+
 int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock::time_point started) {
   // One runtime per process, before any window, handed to the commands.
   veldra::wifi::WifiRuntime runtime;
@@ -114,6 +133,7 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
         const veldra::WindowlessMode without = veldra::WithoutWindow();
         std::cerr << without.message << "\n";
         if (!without.serve) return 1;
+        if (without.open_browser) return ServeInBrowser();
         return veldra::RunServe(options.port);
       }
       return veldra::RunWindow(MainWindowConfig(), commands, nullptr);

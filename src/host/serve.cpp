@@ -22,15 +22,17 @@ http::Response RespondPreview(const http::Request& request, const AssetSources& 
   return AssetResponse(request.raw_path, sources);
 }
 
-int RunServe(uint16_t port) {
+int RunServe(uint16_t port, const std::function<void(const std::string& url)>& on_listening) {
   platform::IoError err;
   platform::Socket listener = platform::OpenTcpListener(port, &err, platform::ListenOn::kLoopback);
   const auto bound = listener.valid() ? platform::LocalPort(listener, &err) : std::nullopt;
   if (!bound || !platform::SetNonBlocking(listener, true, &err)) {
     throw std::runtime_error("Impossible d'ouvrir le port local " + std::to_string(port) + " : " + err.text);
   }
-  std::printf("VELDRA Ondivo servi sur http://127.0.0.1:%u/\n", static_cast<unsigned>(*bound));
+  const std::string url = "http://127.0.0.1:" + std::to_string(*bound) + "/";
+  std::printf("VELDRA Ondivo servi sur %s\n", url.c_str());
   std::fflush(stdout);
+  if (on_listening) on_listening(url);
   const AssetSources sources = EmbeddedAssets();
   http::Limits limits;
   // GET and HEAD only: a small body is read and answered 405, not 413.

@@ -30,12 +30,15 @@ struct SelfTestOptions {
 bool InitWindowSystem(int& argc, char**& argv);
 
 // What happens when InitWindowSystem fails: the text shown to the user,
-// whether the browser preview (--serve) takes over, and whether --self-test
-// checks the host without the window rather than failing.
+// whether the browser preview (--serve) takes over, whether --self-test
+// checks the host without the window rather than failing, and whether the
+// default browser is opened on the preview (a program started from a
+// shortcut has no console to show an address in).
 struct WindowlessMode {
   std::string message;
   bool serve = false;
   bool headless_self_test = false;
+  bool open_browser = false;
 };
 WindowlessMode WithoutWindow();
 

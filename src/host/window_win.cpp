@@ -12,10 +12,10 @@ namespace veldra {
 bool InitWindowSystem(int&, char**&) { return false; }
 
 WindowlessMode WithoutWindow() {
-  return {"La fenêtre de VELDRA Ondivo n'est pas encore disponible sous Windows : l'application est servie pour un "
-          "navigateur sur cet ordinateur (veldra-ondivo.exe --bridge-stdio donne les commandes et le serveur Wi-Fi, "
+  return {"La fenêtre de VELDRA Ondivo n'est pas encore disponible sous Windows : l'application s'ouvre dans le "
+          "navigateur de cet ordinateur (veldra-ondivo.exe --bridge-stdio donne les commandes et le serveur Wi-Fi, "
           "--self-test la vérification).",
-          true, true};
+          true, true, true};
 }
 
 int RunWindow(const WindowConfig&, const CommandTable&, const SelfTestOptions*) {
