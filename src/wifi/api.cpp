@@ -1,5 +1,7 @@
 #include "wifi/api.h"
 
+#include <functional>
+
 #include "platform/random.h"
 #include "wifi/attempts.h"
 #include "wifi/body_json.h"
@@ -44,24 +46,36 @@ bool MayWrite(std::string_view role) {
 }
 bool MayDelete(std::string_view role) { return role == "proprietaire" || role == "gestionnaire"; }
 
-// Records an applied write (operation identifier, queue, revision) and puts
-// it on disk; undone, with the answer to give, when that fails.
-std::optional<Response> Commit(ApiContext& ctx, QueuedMutation m, bool trim) {
+// A write goes ahead only with room in the queue and a log to append to.
+std::optional<Response> Admit(ApiContext& ctx, std::size_t bytes) {
+  WifiState& st = ctx.st;
+  if (st.mutations.size() >= st.queue_limit || st.queued_bytes + bytes > st.queue_limit_bytes) {
+    return Refuse(503, kQueueFull);
+  }
+  if (std::string error = EnsurePromiseLog(st, Store(ctx)); !error.empty()) return NotSaved(error);
+  return std::nullopt;
+}
+
+// Records an applied write (operation identifier, queue, revision) and
+// appends it to the log; its answer waits for the sync that covers it.
+// `undo_change` takes the change to the tables back should that sync fail.
+void Commit(ApiContext& ctx, QueuedMutation m, bool trim, std::function<void()> undo_change) {
   WifiState& st = ctx.st;
   std::vector<std::string> dropped = RememberOp(st, m.op_uuid, trim);
-  st.mutations.push_back(std::move(m));
   st.revision += 1;
-  const StateStore store = Store(ctx);
-  const std::string error = SavePromises(st, store);
-  if (!error.empty()) {
+  const std::string record = MutationRecord(m, st.revision);
+  QueueMutation(st, std::move(m));
+  ctx.wait_for = st.log->Append(record, [&st, dropped = std::move(dropped), undo_change = std::move(undo_change)] {
+    undo_change();
+    UnqueueLast(st);
+    ForgetOp(st, dropped);
     st.revision -= 1;
-    st.mutations.pop_back();
-    st.applied_op_uuids.pop_back();
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) st.applied_op_uuids.push_front(std::move(*it));
-    return NotSaved(error);
-  }
+    st.published.tables.reset();
+    st.published.tombstones.reset();
+  });
+  const StateStore store = Store(ctx);
+  (void)CompactIfLarge(st, store);  // on failure the log simply goes on
   SaveSessionsIfDue(st, store, ctx.now);
-  return std::nullopt;
 }
 
 Response Info(ApiContext& ctx) {
@@ -237,18 +251,37 @@ Response Login(ApiContext& ctx, const Request& req, const Json& in) {
   }
   AddSession(st, NewSession(*account, Member(in, "device_label"), ctx.now, *token), ctx.now);
 
-  // The session first: should the second write fail, the file holds at most
-  // a session whose token nobody was given.
+  // The session first: should the promises not reach the disk, the file
+  // holds at most a session whose token nobody was given.
   const StateStore store = Store(ctx);
-  std::string error = SaveSessions(st, store, ctx.now);
-  if (error.empty() && promises_changed) error = SavePromises(st, store);
-  if (!error.empty()) {
+  auto undo = [&st, login, sessions_before, account_before, invitations_before,
+               comptes_flag, invitations_flag, had_code = !code.empty()] {
     st.sessions = sessions_before;
-    *account = account_before;
-    if (!code.empty()) st.invitations = invitations_before;
+    st.session_positions.clear();
+    if (Json* a = FindAccountByLogin(st.comptes, login)) *a = account_before;
+    if (had_code) st.invitations = invitations_before;
     st.comptes_modifies = comptes_flag;
     st.invitations_modifiees = invitations_flag;
+  };
+  std::string error = SaveSessions(st, store, ctx.now);
+  if (error.empty() && promises_changed) error = EnsurePromiseLog(st, store);
+  if (!error.empty()) {
+    undo();
     return NotSaved(error);
+  }
+  if (promises_changed) {
+    std::string record;
+    if (first_access) record = AccountsRecord(st.comptes);
+    if (st.invitations_modifiees && !code.empty()) {
+      if (!record.empty()) {
+        // One record for both: they reach the disk together or not at all.
+        record.pop_back();
+        record += ",\"invitations\":" + DumpJson(st.invitations) + "}";
+      } else {
+        record = InvitationsRecord(st.invitations);
+      }
+    }
+    ctx.wait_for = st.log->Append(record, undo);
   }
 
   Json body = Json::object();
@@ -279,18 +312,29 @@ Response Snapshot(ApiContext& ctx, const Request& req) {
   return r;
 }
 
-void RemoveTombstones(Json& tombstones, const std::string& table, const std::string& id) {
+// Removes this record's tombstones and hands them back (for an undo).
+Json TakeTombstones(Json& tombstones, const std::string& table, const std::string& id) {
+  Json taken = Json::array();
   if (!tombstones.is_array()) {
     tombstones = Json::array();
-    return;
+    return taken;
   }
   Json kept = Json::array();
   for (auto& t : tombstones) {
     // table and id are never empty here, so a missing member never matches.
-    if (TextOf(t, "table") == table && TextOf(t, "id") == id) continue;
-    kept.push_back(std::move(t));
+    if (TextOf(t, "table") == table && TextOf(t, "id") == id) {
+      taken.push_back(std::move(t));
+    } else {
+      kept.push_back(std::move(t));
+    }
   }
   tombstones = std::move(kept);
+  return taken;
+}
+
+void PutTombstonesBack(Json& tombstones, Json taken) {
+  if (!tombstones.is_array()) tombstones = Json::array();
+  for (auto& t : taken) tombstones.push_back(std::move(t));
 }
 
 Response Mutate(ApiContext& ctx, const Request& req, Json in) {
@@ -319,6 +363,10 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
     return JsonResponse(200, body);
   }
   const std::string now = IsoUtcMs(ctx.now);
+  if (type == "upsert" || type == "delete") {
+    // The body's size stands for the record's: no second serialisation.
+    if (auto refused = Admit(ctx, 64 + req.body.size())) return *refused;
+  }
 
   if (type == "upsert") {
     Json* record_in = Member(in, "record");
@@ -358,13 +406,21 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
     StoredRecord stored = StoreRecord(record);
     in = Json();  // the parsed body is no longer needed
 
-    if (auto refused = Commit(ctx, {op_uuid, "upsert", table, stored, {}, author}, /*trim=*/true)) {
-      return *refused;
-    }
+    std::optional<StoredRecord> before;
+    if (existing) before = *existing;
     st.tables.Upsert(table, stored);
-    RemoveTombstones(st.tombstones, table, id);
+    Json tombstones = TakeTombstones(st.tombstones, table, id);
     st.published.tables.reset();
     st.published.tombstones.reset();
+    Commit(ctx, {op_uuid, "upsert", table, stored, {}, author}, /*trim=*/true,
+           [&st, table, id, before = std::move(before), tombstones = std::move(tombstones)]() mutable {
+             if (before) {
+               st.tables.Upsert(table, std::move(*before));
+             } else {
+               st.tables.Remove(table, id);
+             }
+             PutTombstonesBack(st.tombstones, std::move(tombstones));
+           });
     return {200, kJsonType,
             "{\"ok\":true,\"record\":" + *stored.text + ",\"revision\":" + std::to_string(st.revision) + "}"};
   }
@@ -372,12 +428,9 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
   if (type == "delete") {
     std::string id = TextOf(in, "id");
     if (id.empty()) return Refuse(400, "Identifiant à supprimer manquant.");
-    if (auto refused = Commit(ctx, {op_uuid, "delete", table, {}, id, author}, /*trim=*/false)) {
-      return *refused;
-    }
     // Looked up by the whole name: a table name may hold a NUL character.
-    st.tables.Remove(table, id);
-    RemoveTombstones(st.tombstones, table, id);
+    auto records = st.tables.Take(table, id);
+    Json tombstones = TakeTombstones(st.tombstones, table, id);
     Json tombstone = Json::object();
     tombstone["table"] = table;
     tombstone["id"] = id;
@@ -386,6 +439,12 @@ Response Mutate(ApiContext& ctx, const Request& req, Json in) {
     st.tombstones.push_back(std::move(tombstone));
     st.published.tables.reset();
     st.published.tombstones.reset();
+    Commit(ctx, {op_uuid, "delete", table, {}, id, author}, /*trim=*/false,
+           [&st, table, records = std::move(records), tombstones = std::move(tombstones)]() mutable {
+             if (st.tombstones.is_array() && !st.tombstones.empty()) st.tombstones.erase(st.tombstones.size() - 1);
+             st.tables.PutBack(table, std::move(records));
+             PutTombstonesBack(st.tombstones, std::move(tombstones));
+           });
     Json body = Json::object();
     body["ok"] = true;
     body["revision"] = st.revision;
@@ -447,10 +506,14 @@ Response HandleApi(ApiContext& ctx, ApiRoute route, const Request& req, Json bod
   return Refuse(500, "Route inconnue.");
 }
 
+Response NotSavedResponse(const std::string& why) { return NotSaved(why); }
+
 PullReport TakePullReport(WifiState& st, std::int64_t now, const StateStore& store) {
   PullReport out;
   std::deque<QueuedMutation> taken;
   taken.swap(st.mutations);
+  const std::size_t taken_bytes = st.queued_bytes;
+  st.queued_bytes = 0;
   const bool comptes = st.comptes_modifies;
   const bool invitations = st.invitations_modifiees;
   st.comptes_modifies = false;
@@ -459,6 +522,7 @@ PullReport TakePullReport(WifiState& st, std::int64_t now, const StateStore& sto
     const std::string error = SavePromises(st, store);
     if (!error.empty()) {
       st.mutations.swap(taken);
+      st.queued_bytes = taken_bytes;
       st.comptes_modifies = comptes;
       st.invitations_modifiees = invitations;
       out.error = "Écritures Wi-Fi non relevées, l'état n'a pas pu être enregistré : " + error +
