@@ -91,6 +91,10 @@ struct WifiState {
   std::int64_t sessions_saved_ms = 0;
   bool sessions_activity_pending = false;
 
+  // Account (its id, else "@" + identifiant) -> hashes of the device tokens
+  // given at its sign-ins, oldest first; kept in the sessions file.
+  std::unordered_map<std::string, std::vector<std::string>> devices;
+
   // Token -> position in `sessions`, so that a request costs the same however
   // many sessions are stored. A hint only: every hit is checked against the
   // session itself, and a token found by a full scan rebuilds it.
@@ -127,6 +131,16 @@ Json NewSession(const Json& account, const Json* device_label, std::int64_t now,
 // Appends the session, first dropping the oldest of that account's stored
 // sessions (dead ones before live ones) beyond kSessionsPerAccount - 1.
 void AddSession(WifiState& st, Json session, std::int64_t now);
+
+// Devices remembered per account: a new one beyond drops the oldest.
+inline constexpr std::size_t kDevicesPerAccount = 20;
+std::string DeviceAccountKey(const Json& account);
+bool KnowsDevice(const WifiState& st, const std::string& account_key, const std::string& device_hash);
+// Replaces `old_hash` (when given and known) by `new_hash`.
+void RememberDevice(WifiState& st, const std::string& account_key, const std::string& old_hash,
+                    const std::string& new_hash);
+Json DevicesJson(const WifiState& st);
+void RestoreDevices(WifiState& st, const Json& devices);
 
 struct SessionCheck {
   int status = 200;     // 401 on refusal

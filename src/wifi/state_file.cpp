@@ -165,6 +165,7 @@ std::string EnsurePromiseLog(WifiState& st, const StateStore& store) {
 std::string SaveSessions(WifiState& st, const StateStore& store, std::int64_t now) {
   Json content = Json::object();
   content["sessions"] = st.sessions;
+  content["appareils"] = DevicesJson(st);
   std::string error = Write(SessionsFilePath(store.root, st.identifiant_paquet), DumpJson(content), store.report);
   if (error.empty()) {
     st.sessions_saved_ms = now;
@@ -266,6 +267,9 @@ void RestoreStateFile(WifiState& st, const std::optional<fs::path>& root, std::i
   const Json* sessions = sessions_file ? Member(*sessions_file, "sessions") : nullptr;
   if (!sessions_file && saved) sessions = Member(*saved, "sessions");
   if (sessions && sessions->is_array()) RestoreSessions(st, *sessions, now);
+  if (sessions_file) {
+    if (const Json* devices = Member(*sessions_file, "appareils")) RestoreDevices(st, *devices);
+  }
   if (!folder || log_in_use) return;
 
   std::uint64_t journal = 0;
