@@ -78,7 +78,10 @@ struct WifiState {
 
   // Where promises are appended between two compactions into the state file.
   std::shared_ptr<PromiseLog> log = std::make_shared<PromiseLog>();
-  std::uint64_t compact_log_bytes = 32u << 20;  // raised to the state file's size
+  // The log is folded in past the larger of compact_min_bytes (tests lower
+  // it) and the last state file's size.
+  std::uint64_t compact_min_bytes = 32u << 20;
+  std::uint64_t compact_log_bytes = 32u << 20;
 
   // The snapshot answer's parts as text, made once after each change and
   // shared by every reader; empty when stale.

@@ -147,7 +147,7 @@ std::string SavePromises(WifiState& st, const StateStore& store) {
   }
   const fs::path old = st.log->path();
   st.log->Use(log_path, next, header.size());
-  st.compact_log_bytes = std::max<std::uint64_t>(kCompactLogBytes, text.size());
+  st.compact_log_bytes = std::max<std::uint64_t>(st.compact_min_bytes, text.size());
   if (!old.empty() && old != log_path) fs::remove(old, ec);  // folded in; a leftover is ignored anyway
   return {};
 }

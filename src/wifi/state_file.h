@@ -40,10 +40,9 @@ std::optional<std::filesystem::path> StateFilePath(
 std::optional<std::filesystem::path> SessionsFilePath(
     const std::optional<std::filesystem::path>& root, const std::string& identifiant_paquet);
 
-// The log is folded into the state file once it passes this size (or the
-// last state file's, when larger: each byte is then rewritten at most once).
-inline constexpr std::uint64_t kCompactLogBytes = 32u << 20;
-
+// The log is folded into the state file once it passes WifiState's
+// compact_min_bytes, or the last state file's size when larger: each byte
+// is then rewritten at most about once.
 std::optional<std::filesystem::path> PromiseLogPath(const std::optional<std::filesystem::path>& root,
                                                     const std::string& identifiant_paquet, std::uint64_t generation);
 
