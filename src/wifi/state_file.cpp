@@ -6,8 +6,10 @@
 #include "common/file_names.h"
 #include "platform/file_append.h"
 #include "platform/file_replace.h"
+#include "platform/memory.h"
 #include "platform/read_file.h"
 #include "wifi/body_json.h"
+#include "wifi/log_records.h"
 
 namespace veldra::wifi {
 
@@ -54,14 +56,9 @@ std::string PromisesText(const WifiState& st, std::uint64_t journal) {
   out += DumpJson(ops);
   out += ",\"revision\":";
   out += std::to_string(st.revision);
-  out += ",\"mutations\":[";
-  bool first = true;
-  for (const auto& m : st.mutations) {
-    if (!first) out += ',';
-    first = false;
-    out += MutationText(m);
-  }
-  out += "],\"comptes_maj\":";
+  // The queue itself starts the next log, one record a line: read back at
+  // start-up a line at a time rather than as one large document.
+  out += ",\"mutations\":[],\"comptes_maj\":";
   out += st.comptes_modifies ? DumpJson(st.comptes) : std::string("null");
   out += ",\"invitations_maj\":";
   out += st.invitations_modifiees ? DumpJson(st.invitations) : std::string("null");
@@ -137,8 +134,12 @@ std::string SavePromises(WifiState& st, const StateStore& store) {
   // file not be written, the current log goes on as if nothing happened.
   const std::uint64_t next = st.log->generation() + 1;
   const fs::path log_path = *PromiseLogPath(store.root, st.identifiant_paquet, next);
-  const std::string header = LogHeader(next);
-  if (std::string error = Write(log_path, header, store.report); !error.empty()) return error;
+  std::string log_text = LogHeader(next);
+  for (const auto& m : st.mutations) {
+    log_text += MutationRecord(m, st.revision);
+    log_text += '\n';
+  }
+  if (std::string error = Write(log_path, log_text, store.report); !error.empty()) return error;
   const std::string text = PromisesText(st, next);
   if (std::string error = Write(StateFilePath(store.root, st.identifiant_paquet), text, store.report);
       !error.empty()) {
@@ -146,8 +147,9 @@ std::string SavePromises(WifiState& st, const StateStore& store) {
     return error;
   }
   const fs::path old = st.log->path();
-  st.log->Use(log_path, next, header.size());
-  st.compact_log_bytes = std::max<std::uint64_t>(st.compact_min_bytes, text.size());
+  st.log->Use(log_path, next, log_text.size());
+  // Folded again once it doubles: each record is rewritten about once.
+  st.compact_log_bytes = std::max<std::uint64_t>(st.compact_min_bytes, 2 * log_text.size());
   if (!old.empty() && old != log_path) fs::remove(old, ec);  // folded in; a leftover is ignored anyway
   return {};
 }
@@ -218,7 +220,8 @@ void ApplyRecord(WifiState& st, Json& record) {
   if (Json* m = Member(record, "m")) {
     auto q = MutationFromJson(*m);
     if (!q) return;
-    (void)RememberOp(st, q->op_uuid, q->type == "upsert");
+    // Carried over from an earlier log, the identifier is already listed.
+    if (!OpAlreadyApplied(st, q->op_uuid)) (void)RememberOp(st, q->op_uuid, q->type == "upsert");
     QueueMutation(st, std::move(*q));
     if (auto rev = NonNegative(Member(record, "r")); rev && *rev > st.revision) st.revision = *rev;
     return;
@@ -244,6 +247,14 @@ std::optional<std::uint64_t> ReplayLog(WifiState& st, const fs::path& path, std:
   while (at < text->size()) {
     const std::size_t end = text->find('\n', at);
     if (end == std::string::npos) break;  // cut short by a crash: never answered
+    if (auto logged = ReadLoggedMutation(std::string_view(*text).substr(at, end - at))) {
+      QueuedMutation& q = logged->mutation;
+      if (!OpAlreadyApplied(st, q.op_uuid)) (void)RememberOp(st, q.op_uuid, q.type == "upsert");
+      QueueMutation(st, std::move(q));
+      if (logged->revision > st.revision) st.revision = logged->revision;
+      at = end + 1;
+      continue;
+    }
     ParsedJson parsed = ParseJsonLimited(std::string_view(*text).substr(at, end - at), kMaxStateFileDepth);
     if (!parsed.value || !parsed.value->is_object()) break;
     ApplyRecord(st, *parsed.value);
@@ -310,6 +321,7 @@ void RestoreStateFile(WifiState& st, const std::optional<fs::path>& root, std::i
     st.published.tables.reset();
   }
   RemoveOtherLogs(*folder, log_path);
+  platform::ReleaseFreeMemory();  // what reading a long queue took in passing
   if (kept) {
     std::error_code ec;
     const auto size = fs::file_size(log_path, ec);

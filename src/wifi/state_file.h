@@ -3,10 +3,11 @@
 // - wifi_promises.<N>.log: everything a 200 answer promises, appended and
 //   synced before the answer (queued writes with their operation
 //   identifiers, first accesses, consumed invitations);
-// - wifi_state.json: the same folded in at the owner's pull or when the log
-//   grows large (applied identifiers, revision, queued writes, the accounts
-//   and invitations the server changed), with "journal": N, the log that
-//   follows it. A file without "journal" (older versions) is followed by log 0;
+// - wifi_state.json: the log folded in at the owner's pull or when the log
+//   grows large (applied identifiers, revision, the accounts and invitations
+//   the server changed), with "journal": N, the log that follows it; that
+//   log starts with the writes still queued, one a line. A file without
+//   "journal" (older versions) holds its queue itself and is followed by log 0;
 // - wifi_sessions.json: the sessions, apart, so that a write costs the same
 //   however many sessions are stored.
 // Both hold secrets (tokens, hashes): readable by their owner only.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "wifi/api.h"
+#include "wifi/log_records.h"
 #include "wifi/state_file.h"
 #include "wifi_test_support.h"
 
@@ -212,6 +213,33 @@ TEST_F(PromiseLogFiles, ConcurrentWritesAndASizeCompactionKeepEveryConfirmedWrit
   EXPECT_GT(Json::parse(Slurp(Folder() / "wifi_state.json"))["journal"].get<int>(), 1) << "compacted on the way";
   Restart();
   EXPECT_EQ(PulledOps(), confirmed);
+}
+
+// Mutation lines are read back without a document; whatever they hold, the
+// result is the one the general reading gives, and any other line is left
+// to the general reading.
+TEST(LoggedMutations, ReadBackAsTheGeneralReadingDoes) {
+  const char* mutations[] = {
+      R"({"op_uuid":"a","type":"upsert","table":"ventes","record":{"id":"r1","version_enregistrement":4,"cree_le":"2026-01-01T00:00:00.000Z","n":[1,{"id":"inner"}]},"utilisateur":"awa"})",
+      R"({"op_uuid":"q\"uote","type":"upsert","table":"t\u00e9","record":{"utilisateur":"x\"},\"r\":9}","id":"r2","id":"r3","version_enregistrement":-1},"utilisateur":"é\\"})",
+      R"({"op_uuid":"b","type":"upsert","table":"ventes","record":{"version_enregistrement":2.5,"cree_le":7},"utilisateur":""})",
+      R"({"op_uuid":"c","type":"delete","table":"ventes","id":"r\n1","utilisateur":"gest"})",
+  };
+  for (const char* text : mutations) {
+    const QueuedMutation general = *MutationFromJson(Json::parse(text));
+    const std::string line = MutationRecord(general, 17);
+    const auto fast = ReadLoggedMutation(line);
+    ASSERT_TRUE(fast.has_value()) << line;
+    EXPECT_EQ(fast->revision, 17u);
+    EXPECT_EQ(MutationText(fast->mutation), MutationText(general)) << line;
+    EXPECT_EQ(fast->mutation.record.id, general.record.id) << line;
+    EXPECT_EQ(fast->mutation.record.version, general.record.version) << line;
+    EXPECT_EQ(fast->mutation.record.cree_le, general.record.cree_le) << line;
+  }
+  const char* others[] = {R"({"comptes":[]})", R"({"m":{"op_uuid":"a","type":"upsert","table":"t","record":[1],"utilisateur":"u"},"r":1})",
+                          R"({"m":{"op_uuid":"a","type":"other","table":"t","id":"x","utilisateur":"u"},"r":1})",
+                          R"({"m":{"op_uuid":"a","type":"delete","table":"t","id":"x","utilisateur":"u"},"r":-1})", ""};
+  for (const char* line : others) EXPECT_FALSE(ReadLoggedMutation(line).has_value()) << line;
 }
 
 }  // namespace
