@@ -1,8 +1,11 @@
 // Runs the Wi-Fi server without the window for bench/wifi/run.sh: a working
 // copy of N records over the five module tables, one logged-in collaborator
-// and S more stored sessions (20 per account, the cap). Prints "port=...",
-// "token=..." and "pid=...", serves until stdin closes.
-//   bench_server [records] [sessions]
+// and S more stored sessions (20 per account, the cap), then Q more queued
+// writes. With a data folder it is kept (a second run on it measures the
+// start-up replay of its queue). Prints "startup_ms=...", "queued=...",
+// "port=...", "token=..." and "pid=...", serves until stdin closes.
+//   bench_server [records] [sessions] [queued] [data folder]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,12 +47,17 @@ static Json Record(const std::string& table, int i) {
 int main(int argc, char** argv) {
   int records = argc > 1 ? std::atoi(argv[1]) : 5000;
   int sessions = argc > 2 ? std::atoi(argv[2]) : 0;
-  // A fresh folder of a random name, created exclusively.
+  int queued = argc > 3 ? std::atoi(argv[3]) : 0;
+  const bool keep = argc > 4;
+  // A fresh folder of a random name, created exclusively, unless one is given.
   const auto suffix = veldra::platform::SecureRandomHex(8);
   const std::filesystem::path tmpl =
-      std::filesystem::temp_directory_path() / ("veldra-wifi-bench-" + suffix.value_or(""));
+      keep ? std::filesystem::path(argv[4])
+           : std::filesystem::temp_directory_path() / ("veldra-wifi-bench-" + suffix.value_or(""));
   std::error_code made;
-  if (!suffix || !std::filesystem::create_directory(tmpl, made)) {
+  if (keep) {
+    std::filesystem::create_directories(tmpl, made);
+  } else if (!suffix || !std::filesystem::create_directory(tmpl, made)) {
     std::cerr << "no temporary folder\n";
     return 1;
   }
@@ -83,7 +91,12 @@ int main(int argc, char** argv) {
     veldra::platform::Socket probe = veldra::platform::OpenTcpListener(0, &err);
     auto port = veldra::platform::LocalPort(probe, &err);
     probe.Close();
-    Json status = wifi::StartServer(rt, port.value_or(47820), snapshot.dump());
+    const std::string snapshot_text = snapshot.dump();
+    snapshot = Json();
+    const auto started = std::chrono::steady_clock::now();
+    Json status = wifi::StartServer(rt, port.value_or(47820), snapshot_text);
+    const auto startup_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     std::string token;
     {
@@ -101,6 +114,26 @@ int main(int argc, char** argv) {
       login.body = R"({"identifiant":"bench","pin_hash_hex":"p"})";
       token = Json::parse(wifi::HandleApi(ctx, wifi::ApiRoute::kLogin, login).body).value("token", "");
     }
+    // Writes waiting for the owner's pull, as collaborators would leave them.
+    std::uint64_t last = 0;
+    for (int i = 0; i < queued; ++i) {
+      wifi::Request write;
+      write.token = token;
+      write.body = Json{{"op_uuid", "queued-" + std::to_string(i)}, {"type", "upsert"}, {"table", "ventes_recoltes"},
+                        {"record", {{"id", "q-" + std::to_string(i)}, {"poids", 12}, {"notes", "pesée du matin"}}}}
+                       .dump();
+      std::lock_guard<std::mutex> hold(rt.lock);
+      wifi::ApiContext ctx{rt.state, rt.config.now_ms(), rt.config.data_root};
+      wifi::HandleApi(ctx, wifi::ApiRoute::kMutate, write);
+      if (ctx.wait_for) last = ctx.wait_for;
+    }
+    const std::string synced = rt.state.log->WaitDurable(last, rt.lock);
+    std::size_t in_queue = 0;
+    {
+      std::lock_guard<std::mutex> hold(rt.lock);
+      in_queue = rt.state.mutations.size();
+    }
+    std::cout << "startup_ms=" << startup_ms << "\nqueued=" << in_queue << (synced.empty() ? "" : " " + synced) << "\n";
     std::cout << "port=" << status["port"] << "\ntoken=" << token << "\npid=" << veldra::platform::ProcessId() << std::endl;
     char c;
     while (std::cin.get(c)) {
@@ -109,6 +142,6 @@ int main(int argc, char** argv) {
     if (token.empty()) rc = 1;
   }
   std::error_code ec;
-  std::filesystem::remove_all(tmpl, ec);
+  if (!keep) std::filesystem::remove_all(tmpl, ec);
   return rc;
 }

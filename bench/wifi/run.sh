@@ -3,8 +3,11 @@
 # with "Connection: close", then 500 idle connections held open; confirmed
 # writes per second beside 0, 1 000 and 10 000 stored sessions; memory under
 # 400 stalled 4 MiB bodies; /api/wifi/info while 1 000 peers trickle their
-# bodies; snapshot reads by 8 readers while a writer runs.
-#   bench/wifi/run.sh         (BUILD_DIR=build, RECORDS=5000, DURATION=8)
+# bodies; snapshot reads by 8 readers while a writer runs; confirmed writes
+# with 0, 10 000 and 100 000 writes queued, the start-up replay of the queue,
+# the cost of one fsync, and honest logins under a guessing attack.
+#   bench/wifi/run.sh         (BUILD_DIR=build, RECORDS=5000, DURATION=8,
+#                              ONLY=queue for the last part alone)
 # Prints its figures; loopback only; stops by itself.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -44,11 +47,12 @@ cleanup() {
 trap cleanup EXIT
 
 # The Wi-Fi server, fed by a pipe it serves until closed:
-# start_server <records> <stored sessions> sets port, token, server_pid.
+# start_server <records> <stored sessions> [queued writes] [data folder]
+# sets port, token, server_pid.
 start_server() {
   rm -f "$work/in" "$work/server.out"
   mkfifo "$work/in"
-  "$BUILD_DIR/veldra_wifi_bench_server" "$1" "$2" <"$work/in" >"$work/server.out" &
+  "$BUILD_DIR/veldra_wifi_bench_server" "$@" <"$work/in" >"$work/server.out" &
   server_pid=$!
   exec 3>"$work/in"
   for _ in $(seq 300); do grep -q '^pid=' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
@@ -56,6 +60,38 @@ start_server() {
   token=$(sed -n 's/^token=//p' "$work/server.out")
   [ -n "$port" ] && [ -n "$token" ] || { echo "bench: server did not start"; exit 1; }
 }
+queue_section() {
+  stress=bench/wifi/stress.py
+  echo
+  echo "Confirmed writes beside the queue waiting for the owner's pull, ${DURATION}s each, $RECORDS records:"
+  printf '  %-16s %22s %22s\n' "queued writes" "8 clients writes/s" "1 client writes/s"
+  for queued in 0 10000 100000; do
+    start_server "$RECORDS" 0 "$queued" "$work/queue-$queued"
+    read -r w8 p50_8 p99_8 bad8 < <(python3 "$stress" writers "$port" "$token" "$DURATION" 8)
+    read -r w1 p50_1 p99_1 < <(python3 "$stress" writes "$port" "$token" "$DURATION")
+    printf '  %-16s %10s (p99 %6s ms) %10s (p99 %6s ms)%s\n' "$queued" "$w8" "$p99_8" "$w1" "$p99_1" \
+      "$([ "$bad8" = 0 ] || echo "  $bad8 refused")"
+    stop_server
+  done
+  echo "  goals: 8 clients >= 500 writes/s at each size, within 20 % of each other; 1 client >= 150"
+  start_server "$RECORDS" 0 0 "$work/queue-100000"
+  rss=$(sed -n 's/^VmRSS:\s*//p' "/proc/$server_pid/status")
+  echo "Start-up on that folder: $(sed -n 's/^startup_ms=//p' "$work/server.out") ms to replay" \
+    "$(sed -n 's/^queued=//p' "$work/server.out") queued writes; host VmRSS $rss   goals: <= 1000 ms, <= 100 MB"
+  echo "  files: $(cd "$work/queue-100000/VELDRA"/* && ls -l --block-size=K wifi_* | awk '{print $9 " " $5}' | tr '\n' ' ')"
+  stop_server
+  echo "One append + fdatasync of a record in the data folder: $(python3 "$stress" fsync "$work") ms (for reference)"
+  start_server "$RECORDS" 0
+  read -r ok total codes pins stranger < <(python3 "$stress" attack "$port" "$((DURATION * 3))")
+  echo "Honest logins from a known device during 40 codes/min + 100 PINs/min from 200 addresses ($((DURATION * 3))s):"
+  echo "  $ok/$total succeeded (attack sent $codes codes, $pins PINs); same PIN from an unknown device: HTTP $stranger   goal: 100 %"
+  stop_server
+}
+if [ "${ONLY:-}" = queue ]; then
+  queue_section
+  exit 0
+fi
+
 start_server "$RECORDS" 0
 
 # nginx on the same bytes.
@@ -219,3 +255,5 @@ wait "$writer_pid"
 echo "GET /api/wifi/snapshot, $RECORDS records, 8 readers while a writer runs:"
 echo "  $sr_rps reads/s (p99 $sr_p99 ms, non-2xx/socket errors $sr_bad/$sr_err) beside $(cat "$work/writer.out") writes/s"
 stop_server
+
+queue_section

@@ -5,7 +5,12 @@
   stress.py bodies PORT PID                   400 stalled 4 MiB - 1 bodies: memory
   stress.py slowbodies PORT                   1 000 trickled bodies: /api/wifi/info probes
   stress.py writer PORT TOKEN SECONDS         a writer beside other load (prints its count)
+  stress.py writers PORT TOKEN SECONDS N      N concurrent writers: writes/s p50 p99
+  stress.py fsync FOLDER                      ms per append + fdatasync of one small record there
+  stress.py attack PORT SECONDS               honest logins from a known device under a guessing attack
 """
+import os
+import random
 import json
 import resource
 import socket
@@ -15,8 +20,9 @@ import time
 import uuid
 
 
-def request(port, raw, timeout=10):
-    s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+def request(port, raw, timeout=10, source=None):
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout,
+                                 source_address=(source, 0) if source else None)
     s.sendall(raw)
     data = b""
     while True:
@@ -179,6 +185,105 @@ def writer(port, token, seconds):
     print(f"{n / seconds:.0f}")
 
 
+def writers(port, token, seconds, count):
+    end = time.perf_counter() + seconds
+    times, bad = [], [0]
+    lock = threading.Lock()
+
+    def run():
+        mine = []
+        while time.perf_counter() < end:
+            t = time.perf_counter()
+            answer = mutate(port, token, str(uuid.uuid4()))
+            if not answer.startswith(b"HTTP/1.1 200 "):
+                bad[0] += 1
+                continue
+            mine.append((time.perf_counter() - t) * 1000)
+        with lock:
+            times.extend(mine)
+
+    threads = [threading.Thread(target=run) for _ in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    times.sort()
+    print(f"{len(times) / seconds:.0f} {times[len(times) // 2]:.2f} {times[int(len(times) * 0.99)]:.2f} {bad[0]}")
+
+
+def fsync_cost(folder):
+    path = os.path.join(folder, "bench-fsync.tmp")
+    record = b'{"m":{"op_uuid":"x","type":"upsert","table":"t","record":{"id":"r","poids":12}},"r":1}\n'
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+    n, start = 200, time.perf_counter()
+    for _ in range(n):
+        os.write(fd, record)
+        os.fdatasync(fd)
+    cost = (time.perf_counter() - start) * 1000 / n
+    os.close(fd)
+    os.unlink(path)
+    print(f"{cost:.3f}")
+
+
+def post(port, path, body, source=None, token=None):
+    data = json.dumps(body).encode()
+    auth = f"Authorization: Bearer {token}\r\n" if token else ""
+    raw = (f"POST {path} HTTP/1.1\r\nHost: bench\r\n{auth}Content-Length: {len(data)}\r\n\r\n").encode() + data
+    answer = request(port, raw, source=source)
+    head, _, body_bytes = answer.partition(b"\r\n\r\n")
+    status = int(head.split(b" ")[1])
+    try:
+        return status, json.loads(body_bytes)
+    except ValueError:
+        return status, {}
+
+
+def attack(port, seconds):
+    """40 wrong invitation codes and 100 wrong PINs a minute for the honest
+    account, from 200 addresses, while its owner signs in again and again
+    from the device where she signed in before."""
+    honest_source = "127.0.1.1"
+    status, first = post(port, "/api/wifi/login", {"identifiant": "bench", "pin_hash_hex": "p"}, honest_source)
+    assert status == 200, first
+    device = [first["jeton_appareil"]]
+    attackers = [f"127.0.{2 + i // 250}.{1 + i % 250}" for i in range(200)]
+    end = time.perf_counter() + seconds
+    counts = {"codes": 0, "pins": 0}
+
+    def guess(kind, per_minute):
+        gap = 60.0 / per_minute
+        i = 0
+        while time.perf_counter() < end:
+            source = attackers[i % len(attackers)]
+            if kind == "codes":
+                post(port, "/api/wifi/rejoindre", {"code": f"{random.randrange(10**6):06d}"}, source)
+            else:
+                post(port, "/api/wifi/login", {"identifiant": "bench", "pin_hash_hex": f"{random.randrange(10**6):06d}"},
+                     source)
+            counts[kind] += 1
+            i += 1
+            time.sleep(gap)
+
+    threads = [threading.Thread(target=guess, args=("codes", 40)), threading.Thread(target=guess, args=("pins", 100))]
+    for t in threads:
+        t.start()
+    ok = total = 0
+    time.sleep(min(5.0, seconds / 3))  # let the account's limit fill first
+    while time.perf_counter() < end:
+        status, answer = post(port, "/api/wifi/login",
+                              {"identifiant": "bench", "pin_hash_hex": "p", "jeton_appareil": device[0]}, honest_source)
+        total += 1
+        if status == 200:
+            ok += 1
+            device[0] = answer["jeton_appareil"]
+        time.sleep(0.5)
+    # The same right PIN from a device never seen: refused while the attack lasts.
+    status, _ = post(port, "/api/wifi/login", {"identifiant": "bench", "pin_hash_hex": "p"}, "127.0.1.2")
+    for t in threads:
+        t.join()
+    print(f"{ok} {total} {counts['codes']} {counts['pins']} {status}")
+
+
 if __name__ == "__main__":
     try:  # a thousand connections need more descriptors than the usual 1 024
         resource.setrlimit(resource.RLIMIT_NOFILE, (8192, 8192))
@@ -193,5 +298,11 @@ if __name__ == "__main__":
         slowbodies(int(args[0]))
     elif kind == "writer":
         writer(int(args[0]), args[1], float(args[2]))
+    elif kind == "writers":
+        writers(int(args[0]), args[1], float(args[2]), int(args[3]))
+    elif kind == "fsync":
+        fsync_cost(args[0])
+    elif kind == "attack":
+        attack(int(args[0]), float(args[1]))
     else:
         sys.exit(f"unknown load {kind}")

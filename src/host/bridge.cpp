@@ -4,9 +4,14 @@
 #include <ostream>
 
 #include "common/utf8.h"
+#include "wifi/body_json.h"
 
 namespace veldra {
 namespace {
+
+// Deeper requests are refused: copying or answering them would recurse
+// until the stack runs out (the snapshot path stops at 64 too).
+constexpr std::size_t kMaxRequestDepth = 64;
 
 Json RequestArgs(const Json& request) {
   const auto it = request.find("args");
@@ -69,7 +74,8 @@ BridgeReply Dispatch(const CommandTable& table, std::string_view name, const Jso
 std::string HandlePageMessage(const CommandTable& table, std::string_view message) {
   Json answer = Json::object();
   BridgeReply reply;
-  const Json request = Json::parse(message, nullptr, false);
+  wifi::ParsedJson parsed = wifi::ParseJsonLimited(message, kMaxRequestDepth);
+  const Json request = parsed.value ? std::move(*parsed.value) : Json();
   if (!request.is_object()) {
     reply = Refuse("Requête invalide : JSON attendu");
   } else {
@@ -82,11 +88,12 @@ std::string HandleStdioLine(const CommandTable& table, std::string_view line) {
   Json answer = Json::object();
   BridgeReply reply;
   Json request;
-  try {
-    request = Json::parse(line);
-  } catch (const Json::parse_error& e) {
-    request = Json();
-    reply = Refuse(std::string("Requête JSON invalide : ") + e.what());
+  wifi::ParsedJson parsed = wifi::ParseJsonLimited(line, kMaxRequestDepth);
+  if (parsed.value) {
+    request = std::move(*parsed.value);
+  } else {
+    reply = Refuse(std::string("Requête JSON invalide : ") +
+                   (parsed.too_deep ? std::string("plus de 64 niveaux d'imbrication.") : parsed.error));
   }
   if (request.is_object()) {
     const auto id = request.find("id");

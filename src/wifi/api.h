@@ -23,7 +23,13 @@ struct ApiContext {
   std::int64_t now;  // ms since 1970-01-01 UTC
   const std::optional<std::filesystem::path>& data_root;
   ErrorReport report_error = nullptr;  // standard error when empty
+  // Set by a route that appended a promise: its answer may only go out once
+  // the log is synced this far (PromiseLog::WaitDurable, without the lock).
+  std::uint64_t wait_for = 0;
 };
+
+// The refusal of a change that could not be made durable.
+Response NotSavedResponse(const std::string& why);
 
 // Whether the route reads a JSON body (parsed by the caller before it takes
 // the state lock, so a large body never holds the other requests up).

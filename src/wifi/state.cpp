@@ -287,9 +287,11 @@ Json ActiveSessions(const WifiState& st, std::int64_t now) {
 
 std::vector<std::string> RememberOp(WifiState& st, const std::string& op_uuid, bool trim) {
   st.applied_op_uuids.push_back(op_uuid);
+  st.applied_index.insert(op_uuid);
   std::vector<std::string> dropped;
   if (trim) {
     while (st.applied_op_uuids.size() > kAppliedOpsKept) {
+      st.applied_index.erase(st.applied_op_uuids.front());
       dropped.push_back(std::move(st.applied_op_uuids.front()));
       st.applied_op_uuids.pop_front();
     }
@@ -297,11 +299,42 @@ std::vector<std::string> RememberOp(WifiState& st, const std::string& op_uuid, b
   return dropped;
 }
 
-bool OpAlreadyApplied(const WifiState& st, std::string_view op_uuid) {
-  for (const auto& op : st.applied_op_uuids) {
-    if (op == op_uuid) return true;
+void ForgetOp(WifiState& st, std::vector<std::string> dropped) {
+  if (!st.applied_op_uuids.empty()) {
+    st.applied_index.erase(st.applied_op_uuids.back());
+    st.applied_op_uuids.pop_back();
   }
-  return false;
+  for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+    st.applied_index.insert(*it);
+    st.applied_op_uuids.push_front(std::move(*it));
+  }
+  // An identifier listed twice is still applied.
+  for (const auto& op : st.applied_op_uuids) st.applied_index.insert(op);
+}
+
+void IndexAppliedOps(WifiState& st) {
+  st.applied_index.clear();
+  st.applied_index.insert(st.applied_op_uuids.begin(), st.applied_op_uuids.end());
+}
+
+bool OpAlreadyApplied(const WifiState& st, std::string_view op_uuid) {
+  return st.applied_index.count(std::string(op_uuid)) > 0;
+}
+
+std::size_t QueuedSize(const QueuedMutation& m) {
+  return 64 + m.op_uuid.size() + m.table.size() + m.id.size() + m.utilisateur.size() +
+         (m.record.text ? m.record.text->size() : 0);
+}
+
+void QueueMutation(WifiState& st, QueuedMutation m) {
+  st.queued_bytes += QueuedSize(m);
+  st.mutations.push_back(std::move(m));
+}
+
+void UnqueueLast(WifiState& st) {
+  if (st.mutations.empty()) return;
+  st.queued_bytes -= std::min(st.queued_bytes, QueuedSize(st.mutations.back()));
+  st.mutations.pop_back();
 }
 
 }  // namespace veldra::wifi

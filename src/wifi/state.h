@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/json.h"
 #include "wifi/attempts.h"
 #include "wifi/body_json.h"
+#include "wifi/promise_log.h"
 #include "wifi/tables.h"
 
 namespace veldra::wifi {
@@ -24,6 +27,13 @@ inline constexpr std::size_t kAppliedOpsKept = 1000;
 // Stored sessions per account: a new login drops that account's oldest, so
 // logging in again and again never grows the sessions file.
 inline constexpr std::size_t kSessionsPerAccount = 20;
+// Writes waiting for the owner's pull: beyond either bound a write is
+// refused (503) until the owner's device has pulled, so that neither memory
+// nor the start-up replay grows without end.
+inline constexpr std::size_t kMaxQueuedWrites = 150'000;
+inline constexpr std::size_t kMaxQueuedBytes = 64u << 20;
+inline constexpr const char* kQueueFull =
+    "L'appareil maître doit d'abord synchroniser : ouvrez VELDRA Ondivo sur l'appareil maître, puis réessayez.";
 
 // A collaborator's applied write, waiting for the owner's pull.
 struct QueuedMutation {
@@ -50,6 +60,7 @@ struct WifiState {
   Json sessions = Json::array();
   std::deque<QueuedMutation> mutations;
   std::deque<std::string> applied_op_uuids;
+  std::unordered_set<std::string> applied_index;  // the same identifiers, for lookups
   std::string ip = "127.0.0.1";
   Json structure = nullptr;
   Tables tables;
@@ -59,6 +70,18 @@ struct WifiState {
   bool invitations_modifiees = false;
 
   AttemptLimits attempts;
+
+  // Bounds of the queue (tests lower them) and the record bytes it holds.
+  std::size_t queue_limit = kMaxQueuedWrites;
+  std::size_t queue_limit_bytes = kMaxQueuedBytes;
+  std::size_t queued_bytes = 0;
+
+  // Where promises are appended between two compactions into the state file.
+  std::shared_ptr<PromiseLog> log = std::make_shared<PromiseLog>();
+  // The log is folded in past the larger of compact_min_bytes (tests lower
+  // it) and the last state file's size.
+  std::uint64_t compact_min_bytes = 32u << 20;
+  std::uint64_t compact_log_bytes = 32u << 20;
 
   // The snapshot answer's parts as text, made once after each change and
   // shared by every reader; empty when stale.
@@ -70,6 +93,10 @@ struct WifiState {
   // an activity time since (written with a later save, at most once a minute).
   std::int64_t sessions_saved_ms = 0;
   bool sessions_activity_pending = false;
+
+  // Account (its id, else "@" + identifiant) -> hashes of the device tokens
+  // given at its sign-ins, oldest first; kept in the sessions file.
+  std::unordered_map<std::string, std::vector<std::string>> devices;
 
   // Token -> position in `sessions`, so that a request costs the same however
   // many sessions are stored. A hint only: every hit is checked against the
@@ -108,6 +135,16 @@ Json NewSession(const Json& account, const Json* device_label, std::int64_t now,
 // sessions (dead ones before live ones) beyond kSessionsPerAccount - 1.
 void AddSession(WifiState& st, Json session, std::int64_t now);
 
+// Devices remembered per account: a new one beyond drops the oldest.
+inline constexpr std::size_t kDevicesPerAccount = 20;
+std::string DeviceAccountKey(const Json& account);
+bool KnowsDevice(const WifiState& st, const std::string& account_key, const std::string& device_hash);
+// Replaces `old_hash` (when given and known) by `new_hash`.
+void RememberDevice(WifiState& st, const std::string& account_key, const std::string& old_hash,
+                    const std::string& new_hash);
+Json DevicesJson(const WifiState& st);
+void RestoreDevices(WifiState& st, const Json& devices);
+
 struct SessionCheck {
   int status = 200;     // 401 on refusal
   std::string message;  // refusal text
@@ -127,6 +164,15 @@ Json ActiveSessions(const WifiState& st, std::int64_t now);
 // Records an applied operation; upserts keep only the newest 1 000. Returns
 // the identifiers dropped to make room, oldest first, for an undo.
 std::vector<std::string> RememberOp(WifiState& st, const std::string& op_uuid, bool trim);
+// Takes the newest identifier back and puts the dropped ones in front again.
+void ForgetOp(WifiState& st, std::vector<std::string> dropped);
+// The identifiers as a list again (after the list was replaced).
+void IndexAppliedOps(WifiState& st);
 bool OpAlreadyApplied(const WifiState& st, std::string_view op_uuid);
+
+// The queue, with its byte count kept.
+std::size_t QueuedSize(const QueuedMutation& m);
+void QueueMutation(WifiState& st, QueuedMutation m);
+void UnqueueLast(WifiState& st);
 
 }  // namespace veldra::wifi

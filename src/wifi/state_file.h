@@ -1,8 +1,13 @@
 #pragma once
 // What the server keeps across restarts, in <root>/VELDRA/<package>/:
-// - wifi_state.json: everything a 200 answer promises, written as one atomic
-//   replacement before the answer: applied operation identifiers, revision,
-//   the queued writes, and the accounts and invitations the server changed;
+// - wifi_promises.<N>.log: everything a 200 answer promises, appended and
+//   synced before the answer (queued writes with their operation
+//   identifiers, first accesses, consumed invitations);
+// - wifi_state.json: the log folded in at the owner's pull or when the log
+//   grows large (applied identifiers, revision, the accounts and invitations
+//   the server changed), with "journal": N, the log that follows it; that
+//   log starts with the writes still queued, one a line. A file without
+//   "journal" (older versions) holds its queue itself and is followed by log 0;
 // - wifi_sessions.json: the sessions, apart, so that a write costs the same
 //   however many sessions are stored.
 // Both hold secrets (tokens, hashes): readable by their owner only.
@@ -36,9 +41,26 @@ std::optional<std::filesystem::path> StateFilePath(
 std::optional<std::filesystem::path> SessionsFilePath(
     const std::optional<std::filesystem::path>& root, const std::string& identifiant_paquet);
 
+// The log is folded into the state file once it passes WifiState's
+// compact_min_bytes, or the last state file's size when larger: each byte
+// is then rewritten at most about once.
+std::optional<std::filesystem::path> PromiseLogPath(const std::optional<std::filesystem::path>& root,
+                                                    const std::string& identifiant_paquet, std::uint64_t generation);
+
+// Log records.
+std::string MutationRecord(const QueuedMutation& m, std::uint64_t revision);
+std::string AccountsRecord(const Json& comptes);
+std::string InvitationsRecord(const Json& invitations);
+
 // Each returns "" once written (or when there is no root), else the failure,
 // which has been reported; the caller decides what it may still answer.
-std::string SavePromises(const WifiState& st, const StateStore& store);
+// Writes the state file from memory and starts the next log, which then
+// holds every later promise. On failure the current log goes on.
+std::string SavePromises(WifiState& st, const StateStore& store);
+// The same when the log has passed its size.
+std::string CompactIfLarge(WifiState& st, const StateStore& store);
+// A log to append to: "" when one is open (or without a root).
+std::string EnsurePromiseLog(WifiState& st, const StateStore& store);
 std::string SaveSessions(WifiState& st, const StateStore& store, std::int64_t now);
 // The sessions again when only activity times moved and the last write is
 // older than kSessionsActivitySaveMs.
@@ -50,8 +72,11 @@ bool SaveStateFile(WifiState& st, const std::optional<std::filesystem::path>& ro
 
 // Takes back the sessions still valid at `now`, the operation identifiers,
 // the larger revision, the queued writes (replayed onto the tables) and the
-// server's account and invitation changes. Missing or unreadable files
-// change nothing.
+// server's account and invitation changes, from the state file and then its
+// log, whose torn last record (never answered) is cut off. Missing or
+// unreadable files change nothing. Leftover temporary files are removed.
+// When the log of this folder is already in use, memory is ahead of the
+// files and only the sessions are read.
 void RestoreStateFile(WifiState& st, const std::optional<std::filesystem::path>& root,
                       std::int64_t now);
 

@@ -28,6 +28,7 @@ Tables Tables::FromJson(const Json& object) {
     if (value.is_array()) {
       table.records.reserve(value.size());
       for (const auto& element : value) table.records.push_back(StoreRecord(element));
+      table.Reindex();
     } else {
       table.is_array = false;
       table.other = DumpJson(value);
@@ -52,6 +53,8 @@ Table& Tables::Writable(std::string_view name) {
       // records; it becomes one.
       t.is_array = true;
       t.other.clear();
+      t.records.clear();
+      t.positions.clear();
     }
     return t;
   }
@@ -61,35 +64,64 @@ Table& Tables::Writable(std::string_view name) {
   return tables_.back();
 }
 
+void Table::Reindex() {
+  positions.clear();
+  positions.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!records[i].id.empty()) positions.emplace(records[i].id, i);  // the first one stays
+  }
+}
+
 const StoredRecord* FindRecord(const Table& table, std::string_view id) {
   if (id.empty() || !table.is_array) return nullptr;
-  for (const auto& r : table.records) {
-    if (r.id == id) return &r;
-  }
-  return nullptr;
+  auto it = table.positions.find(std::string(id));
+  return it == table.positions.end() ? nullptr : &table.records[it->second];
 }
 
 void Tables::Upsert(std::string_view table, StoredRecord record) {
   Table& t = Writable(table);
   if (!record.id.empty()) {
-    for (auto& r : t.records) {
-      if (r.id == record.id) {
-        r = std::move(record);
-        return;
-      }
+    auto it = t.positions.find(record.id);
+    if (it != t.positions.end()) {
+      t.records[it->second] = std::move(record);
+      return;
     }
+    t.positions.emplace(record.id, t.records.size());
   }
   t.records.push_back(std::move(record));
 }
 
-void Tables::Remove(std::string_view table, std::string_view id) {
+void Tables::Remove(std::string_view table, std::string_view id) { (void)Take(table, id); }
+
+std::vector<std::pair<std::size_t, StoredRecord>> Tables::Take(std::string_view table, std::string_view id) {
+  std::vector<std::pair<std::size_t, StoredRecord>> taken;
   for (auto& t : tables_) {
     if (t.name != table) continue;
-    if (t.is_array && !id.empty()) {
-      std::erase_if(t.records, [&](const StoredRecord& r) { return r.id == id; });
+    if (!t.is_array || id.empty() || !t.positions.count(std::string(id))) return taken;
+    std::vector<StoredRecord> kept;
+    kept.reserve(t.records.size());
+    for (std::size_t i = 0; i < t.records.size(); ++i) {
+      if (t.records[i].id == id) {
+        taken.emplace_back(i, std::move(t.records[i]));
+      } else {
+        kept.push_back(std::move(t.records[i]));
+      }
     }
-    return;
+    t.records = std::move(kept);
+    t.Reindex();
+    return taken;
   }
+  return taken;
+}
+
+void Tables::PutBack(std::string_view table, std::vector<std::pair<std::size_t, StoredRecord>> taken) {
+  if (taken.empty()) return;
+  Table& t = Writable(table);
+  for (auto& [position, record] : taken) {
+    const std::size_t at = std::min(position, t.records.size());
+    t.records.insert(t.records.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+  }
+  t.Reindex();
 }
 
 std::string Tables::Text() const {

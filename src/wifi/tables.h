@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/json.h"
@@ -34,6 +35,11 @@ struct Table {
   bool is_array = true;
   std::string other;  // the value's text when the owner sent something else than an array
   std::vector<StoredRecord> records;
+  // Id -> position of the first record holding it, so that a write or the
+  // start-up replay of a long queue costs the same however large the table.
+  std::unordered_map<std::string, std::size_t> positions;
+
+  void Reindex();
 };
 
 class Tables {
@@ -51,6 +57,10 @@ class Tables {
   void Upsert(std::string_view table, StoredRecord record);
   // Removes every element with this id, when the table exists as an array.
   void Remove(std::string_view table, std::string_view id);
+  // The same, handing back what was removed with its former positions.
+  std::vector<std::pair<std::size_t, StoredRecord>> Take(std::string_view table, std::string_view id);
+  // Puts records taken by Take back where they were.
+  void PutBack(std::string_view table, std::vector<std::pair<std::size_t, StoredRecord>> taken);
 
   // {"name":[...],...} in the order the tables first appeared.
   std::string Text() const;

@@ -71,6 +71,15 @@ TEST(Dispatch, StdioLinesEchoTheIdAndKeepMemberOrder) {
   EXPECT_TRUE(bad["id"].is_null());
   EXPECT_FALSE(bad["ok"].get<bool>());
   EXPECT_EQ(bad["error"].get<std::string>().rfind("Requête JSON invalide : ", 0), 0u);
+
+  // Nested far deeper than any request: refused, not copied until the stack runs out.
+  const std::string deep = "{\"id\":9,\"cmd\":\"echo\",\"args\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_EQ(HandleStdioLine(t, deep),
+            R"({"id":null,"ok":false,"error":"Requête JSON invalide : plus de 64 niveaux d'imbrication."})");
+  EXPECT_EQ(HandlePageMessage(t, deep), R"({"ok":false,"error":"Requête invalide : JSON attendu"})");
+  // 64 levels still pass.
+  const std::string fits = "{\"id\":8,\"cmd\":\"echo\",\"args\":{\"a\":" + std::string(62, '[') + std::string(62, ']') + "}}";
+  EXPECT_EQ(Json::parse(HandleStdioLine(t, fits))["ok"], true);
 }
 
 TEST(Dispatch, PageMessagesAnswerOkOrError) {

@@ -4,6 +4,7 @@
 #include "common/file_names.h"
 #include "common/json.h"
 #include "common/media_types.h"
+#include "common/sha256.h"
 #include "common/utf8.h"
 
 namespace veldra {
@@ -127,3 +128,19 @@ TEST(JsonHelpers, TolerantMembersAndSafeDumping) {
 
 }  // namespace
 }  // namespace veldra
+
+// Device tokens are stored as SHA-256 hashes: the standard's own vectors,
+// across the one- and two-block padding boundaries.
+TEST(Sha256, MatchesTheStandardVectors) {
+  const struct {
+    std::string input;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(veldra::Sha256Hex(c.input), c.digest) << c.input.size();
+}

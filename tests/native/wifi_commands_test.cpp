@@ -127,7 +127,7 @@ TEST_F(WifiCommands, PullAndRevoke) {
   // Members in the documented order.
   std::vector<std::string> keys;
   for (const auto& [k, v] : report.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"mutations", "comptes_maj", "invitations_maj", "sessions", "revision"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"mutations", "comptes_maj", "invitations_maj", "sessions", "revision", "refus"}));
 
   EXPECT_TRUE(Call("revoquer_session_wifi", Json{{"token", "inconnu"}}).is_null());
   EXPECT_EQ(CallText("etat_serveur_wifi")["sessions"].size(), 1u);

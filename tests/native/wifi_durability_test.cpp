@@ -49,6 +49,20 @@ std::set<std::string> PulledOps(const Json& report) {
   return ops;
 }
 
+// The records of the folder's promise log, header left out.
+std::vector<Json> LogRecords(const std::filesystem::path& folder) {
+  std::vector<Json> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("wifi_promises.", 0) != 0) continue;
+    std::ifstream in(e.path());
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) out.push_back(Json::parse(line));
+  }
+  return out;
+}
+
 class WifiDurability : public ::testing::Test {
  protected:
   void SetUp() override { port = t.Start(FarmSnapshot()); }
@@ -195,7 +209,7 @@ TEST_F(WifiDurability, WritesLeaveTheSessionsFileAloneUntilActivityIsDue) {
   EXPECT_EQ(veldra::testing::FileIdentity(sessions_file), before) << "the sessions file was rewritten by a write";
   Json state = Json::parse(std::ifstream(Folder() / "wifi_state.json"));
   EXPECT_FALSE(state.contains("sessions"));
-  EXPECT_EQ(state["mutations"].size(), 3u);
+  EXPECT_EQ(LogRecords(Folder()).size(), 3u) << "the writes went to the log";
 
   // Activity times reach the disk with a write a minute later.
   t.Advance(kSessionsActivitySaveMs);

@@ -40,15 +40,35 @@ struct Direct {
     return Call(ApiRoute::kRejoindre, {{"code", code}}, peer);
   }
   Response Login(const std::string& who, const std::string& pin, const std::string& peer,
-                 const std::string& mdp = "") {
-    return Call(ApiRoute::kLogin, {{"identifiant", who}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}}, peer);
+                 const std::string& mdp = "", const std::string& device = "") {
+    return Call(ApiRoute::kLogin,
+                {{"identifiant", who}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}, {"jeton_appareil", device}},
+                peer);
   }
   Response Salt(const std::string& who, const std::string& peer) {
     return Call(ApiRoute::kSalt, Json::object(), peer, "", "identifiant=" + who);
   }
 };
 
-const std::string kTooMany = R"({"ok":false,"erreur":"Trop de tentatives. Réessayez dans une minute."})";
+std::string TooMany(std::int64_t wait_ms) {
+  return Json{{"ok", false}, {"erreur", TooManyAttemptsText(wait_ms)}}.dump();
+}
+const std::string kTooMany = R"({"ok":false,"erreur":"Trop de tentatives. Réessayez dans 1 minute."})";
+
+TEST(WifiAttemptLimits, RefusalsSayTheRealWait) {
+  const struct {
+    std::int64_t wait_ms;
+    const char* text;
+  } cases[] = {
+      {1, "Trop de tentatives. Réessayez dans 1 seconde."},
+      {1001, "Trop de tentatives. Réessayez dans 2 secondes."},
+      {59'000, "Trop de tentatives. Réessayez dans 59 secondes."},
+      {60'000, "Trop de tentatives. Réessayez dans 1 minute."},
+      {60'001, "Trop de tentatives. Réessayez dans 2 minutes."},
+      {kHourMs, "Trop de tentatives. Réessayez dans 60 minutes."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TooManyAttemptsText(c.wait_ms), c.text) << c.wait_ms;
+}
 
 TEST(WifiAttemptLimits, FiveFailuresFromOneAddressBlockItForTheMinute) {
   Direct d;
@@ -97,35 +117,84 @@ TEST(WifiAttemptLimits, WhatCountsAsAFailedCheck) {
   }
 }
 
-TEST(WifiAttemptLimits, ThirtyFailuresAcrossTheDeviceBlockEveryAddress) {
+// However many addresses try, wrong invitation codes draw on one budget of
+// 40 an hour; it stops the join route only, never salt or login.
+TEST(WifiAttemptLimits, WrongCodesShareOneBudgetThatStopsJoinsOnly) {
   Direct d;
-  for (int i = 0; i < 30; ++i) {
-    // Four per address: no single address reaches its own limit.
-    ASSERT_EQ(d.Join("000000", "10.0.0." + std::to_string(i / 4)).status, 404) << i;
+  for (int i = 0; i < kJoinFailuresPerHour; ++i) {
+    if (i % 10 == 0 && i > 0) d.now += 60'000;
+    ASSERT_EQ(d.Join("000000", "10.0.0." + std::to_string(i)).status, 404) << i;
   }
-  EXPECT_EQ(d.Join("123456", "10.9.9.9").body, kTooMany);
-  EXPECT_EQ(d.Login("gest", "pin-gest", "10.9.9.9").status, 429);
-  EXPECT_EQ(d.Call(ApiRoute::kInfo, Json::object(), "10.9.9.9").status, 200);
-  d.now += kMinuteMs;
+  const Response refused = d.Join("123456", "10.9.9.9");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.body, R"({"ok":false,"erreur":"Trop de tentatives. Réessayez dans 57 minutes."})");
+  EXPECT_EQ(d.Salt("gest", "10.9.9.9").status, 200);
+  EXPECT_EQ(d.Login("gest", "pin-gest", "10.9.9.9").status, 200);
+  d.now = kT0 + kHourMs;
   EXPECT_EQ(d.Join("123456", "10.9.9.9").status, 200);
 }
 
-TEST(WifiAttemptLimits, TenWrongSecretsBlockThatIdentifiantForTheHour) {
+TEST(WifiAttemptLimits, TenWrongSecretsBlockThatIdentifiantOnUnknownDevicesForTheHour) {
   Direct d;
+  // Awa signed in from her phone before: it holds a device token.
+  const std::string phone = Json::parse(d.Login("awa", "pin-awa", "10.8.0.1", "mdp-awa").body)["jeton_appareil"];
+  ASSERT_EQ(phone.size(), 64u);
   for (int i = 0; i < 10; ++i) {
-    // Two per address and a few per minute: only the identifiant's own limit applies.
+    // Ten addresses, a few per minute: only the identifiant's own limit applies.
     if (i % 2 == 0 && i > 0) d.now += 20'000;
-    ASSERT_EQ(d.Login(i % 3 ? "AWA" : "awa", "wrong", "10.2.0." + std::to_string(i / 2), "mdp-awa").status, 401) << i;
+    ASSERT_EQ(d.Login(i % 3 ? "AWA" : "awa", "wrong", "10.2.0." + std::to_string(i), "mdp-awa").status, 401) << i;
   }
   const Response blocked = d.Login("awa", "pin-awa", "10.3.0.1", "mdp-awa");
   EXPECT_EQ(blocked.status, 429);
-  EXPECT_EQ(blocked.body, kTooMany);
+  EXPECT_EQ(blocked.body, TooMany(kHourMs - 80'000)) << "the real wait, 59 minutes";
+  EXPECT_EQ(d.Login("awa", "pin-awa", "10.3.0.1", "mdp-awa", "a-token-never-given").status, 429)
+      << "an unknown device token counts as an unknown device";
   EXPECT_EQ(d.Login("gest", "pin-gest", "10.3.0.1").status, 200) << "other identifiants log in";
   EXPECT_EQ(d.Salt("awa", "10.3.0.1").status, 200) << "only logins are refused";
+
+  // Her own phone is not refused for strangers' failures, and gets a new token each time.
+  Response own = d.Login("awa", "pin-awa", "10.8.0.1", "mdp-awa", phone);
+  ASSERT_EQ(own.status, 200) << own.body;
+  const std::string next = Json::parse(own.body)["jeton_appareil"];
+  EXPECT_NE(next, phone);
+  EXPECT_EQ(d.Login("awa", "pin-awa", "10.8.0.2", "mdp-awa", phone).status, 429) << "a used token is replaced";
+  EXPECT_EQ(d.Login("awa", "pin-awa", "10.8.0.2", "mdp-awa", next).status, 200);
+
   d.now = kT0 + kHourMs - 1;
   EXPECT_EQ(d.Login("awa", "pin-awa", "10.3.0.2", "mdp-awa").status, 429);
   d.now = kT0 + kHourMs;
   EXPECT_EQ(d.Login("awa", "pin-awa", "10.3.0.2", "mdp-awa").status, 200);
+}
+
+// A device token bound to one account opens no other; a known device has a
+// limit of its own, so a stolen token buys no more guesses.
+TEST(WifiAttemptLimits, DeviceTokensAreBoundToTheirAccountAndLimitedToo) {
+  Direct d;
+  const std::string token = Json::parse(d.Login("gest", "pin-gest", "10.7.0.1").body)["jeton_appareil"];
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(d.Login("awa", "wrong", "10.6.0." + std::to_string(i), "x").status, 401);
+  EXPECT_EQ(d.Login("awa", "pin-awa", "10.7.0.1", "mdp-awa", token).status, 429) << "gest's device is unknown to awa";
+
+  for (int i = 0; i < kSecretFailuresPerDevice; ++i) {
+    ASSERT_EQ(d.Login("gest", "wrong", "10.7.1." + std::to_string(i), "", token).status, 401) << i;
+  }
+  EXPECT_EQ(d.Login("gest", "pin-gest", "10.7.2.1", "", token).status, 429);
+  EXPECT_EQ(d.Login("gest", "pin-gest", "10.7.2.1").status, 200) << "unknown devices have their own count";
+}
+
+// The owner's pull reports the refused sign-ins of the last hour per identifiant.
+TEST(WifiAttemptLimits, ThePullReportsRefusalsOfTheLastHour) {
+  Direct d;
+  for (int i = 0; i < 12; ++i) d.Login("awa", "wrong", "10.1.0." + std::to_string(i), "x");
+  d.Login("gest", "wrong", "10.1.1.1");
+  auto refusals = [&] {
+    PullReport r = TakePullReport(d.st, d.now, {std::nullopt, nullptr});
+    return Json::parse(r.text)["refus"];
+  };
+  Json refus = refusals();
+  EXPECT_EQ(refus["awa"], 12) << "ten wrong PINs, then two refused for the limit";
+  EXPECT_EQ(refus["gest"], 1);
+  d.now += kHourMs;
+  EXPECT_EQ(refusals(), Json::object());
 }
 
 TEST(WifiAttemptLimits, ManySuccessfulRequestsAreNeverLimited) {

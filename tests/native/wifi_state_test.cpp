@@ -219,10 +219,11 @@ TEST_F(WifiStateFileTest, SaveThenRestoreKeepsOnlyValidSessions) {
   st.revision = 40;
   ASSERT_TRUE(SaveStateFile(st, root));
 
-  for (const auto& f : {file, sessions_file}) veldra::testing::ExpectOwnerOnly(f);  // live tokens or hashes
+  const auto log = file.parent_path() / "wifi_promises.1.log";
+  for (const auto& f : {file, sessions_file, log}) veldra::testing::ExpectOwnerOnly(f);  // live tokens or hashes
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(file.parent_path())) ++entries;
-  EXPECT_EQ(entries, 2u) << "temporary file left behind";
+  EXPECT_EQ(entries, 3u) << "temporary file left behind";
   Json saved_sessions = Json::parse(std::ifstream(sessions_file));
   EXPECT_EQ(saved_sessions["sessions"].size(), 4u) << "revoked and expired ones are kept until the next start";
   Json saved = Json::parse(std::ifstream(file));

@@ -4,6 +4,8 @@ import { roleLabel } from './roles';
 
 interface Props {
   comptes: readonly Compte[];
+  /** Sign-ins refused over the last hour, per identifiant (from the Wi-Fi server). */
+  refus?: Readonly<Record<string, number>>;
   inviter(c: Compte): void;
   basculer(c: Compte): void;
   occupe: boolean;
@@ -37,6 +39,16 @@ function actions(c: Compte, p: Props): ReactNode {
   );
 }
 
+function refusRecents(c: Compte, refus: Readonly<Record<string, number>> | undefined): ReactNode {
+  const n = refus?.[c.identifiant.trim().toLowerCase()] ?? 0;
+  if (n <= 0) return null;
+  return (
+    <span className="equipe-refus" data-testid="refus-connexion">
+      {n === 1 ? '1 tentative refusée' : `${n} tentatives refusées`} dans la dernière heure
+    </span>
+  );
+}
+
 /** One row per account: role, first access, status and the owner's actions. */
 export function TeamAccountsTable(p: Props) {
   return (
@@ -59,7 +71,10 @@ export function TeamAccountsTable(p: Props) {
               <td>{c.nom_complet}</td>
               <td>{roleLabel(c.role)}</td>
               <td>{premierAcces(c)}</td>
-              <td>{c.actif === true ? badge('vert', 'Actif') : badge('rouge', 'Révoqué')}</td>
+              <td>
+                {c.actif === true ? badge('vert', 'Actif') : badge('rouge', 'Révoqué')}
+                {refusRecents(c, p.refus)}
+              </td>
               <td>{actions(c, p)}</td>
             </tr>
           ))}

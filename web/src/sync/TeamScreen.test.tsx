@@ -45,6 +45,7 @@ async function monter(faux: Faux) {
       statut,
       invitations,
       versionComptes: 0,
+      refus: {},
       definirInvitations: setInvitations,
       basculer: async () => {
         const s = faux.basculer ?? statutParDefaut();

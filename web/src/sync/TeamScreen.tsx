@@ -171,7 +171,7 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
         <h2 className="carte-titre equipe-titre-tableau" id="eq-comptes-titre">
           Collaborateurs
         </h2>
-        <TeamAccountsTable comptes={comptes} inviter={(c) => void inviter(c)} basculer={(c) => void basculer(c)} occupe={occupe} />
+        <TeamAccountsTable comptes={comptes} refus={wifi.refus} inviter={(c) => void inviter(c)} basculer={(c) => void basculer(c)} occupe={occupe} />
         {sousComptes}
       </section>
     </section>

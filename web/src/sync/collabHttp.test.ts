@@ -23,6 +23,8 @@ type Reponse = { statut: number; corps: string; type?: string } | 'reseau' | 'ja
 function client(...reponses: Reponse[]) {
   const zone = memoire();
   const jetons = createTextStore(() => zone);
+  const zonePrefs = memoire();
+  const appareils = createTextStore(() => zonePrefs);
   const appels: { url: string; init: RequestInit }[] = [];
   const fetch = vi.fn(async (url: string | URL | Request, init?: RequestInit) => {
     appels.push({ url: String(url), init: init ?? {} });
@@ -33,8 +35,8 @@ function client(...reponses: Reponse[]) {
     }
     return new Response(r.corps, { status: r.statut, headers: { 'content-type': r.type ?? 'application/json; charset=utf-8' } });
   });
-  const c = creerClientWifi({ fetch: fetch as typeof globalThis.fetch, jetons, delaiCourtMs: 50, delaiEnvoiMs: 50, delaiLectureMs: 50 });
-  return { c, jetons, appels };
+  const c = creerClientWifi({ fetch: fetch as typeof globalThis.fetch, jetons, appareils, delaiCourtMs: 50, delaiEnvoiMs: 50, delaiLectureMs: 50 });
+  return { c, jetons, appareils, appels };
 }
 
 const json = (statut: number, corps: unknown): Reponse => ({ statut, corps: JSON.stringify(corps) });
@@ -55,6 +57,11 @@ describe('send (POST /api/wifi/mutate)', () => {
     ['time-out (the master may have received it)', 'jamais', { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
     ['an answer that is not JSON (captive portal)', { statut: 200, corps: '<html>Wi-Fi</html>', type: 'text/html' }, { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
     ['server failure keeps the write for later', json(500, { ok: false, erreur: 'interne' }), { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
+    [
+      "a master whose queue is full keeps the write for later",
+      json(503, { ok: false, erreur: "L'appareil maître doit d'abord synchroniser : ouvrez VELDRA Ondivo sur l'appareil maître, puis réessayez." }),
+      { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' },
+    ],
     ['too many requests keeps the write for later', json(429, { ok: false, erreur: 'Trop de tentatives.' }), { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
     ['a master taking in too much at once keeps the write for later', json(413, { ok: false, erreur: "L'appareil maître reçoit trop de données à la fois. Réessayez dans un instant." }), { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' }],
   ])('%s', async (_cas, reponse, attendu) => {
@@ -119,6 +126,24 @@ describe('unauthenticated routes', () => {
     expect(jetons.get(CLE_JETON_WIFI)).toBeNull();
     await c.login({ identifiant: 'a' });
     expect(jetons.get(CLE_JETON_WIFI)).toBe('f'.repeat(64));
+  });
+
+  it('login sends the device token of that identifiant and keeps the next one it is given', async () => {
+    const { c, appareils, appels } = client(
+      json(200, { ok: true, token: 'a'.repeat(64), compte: {}, jeton_appareil: 'd1' }),
+      json(401, { ok: false, erreur: 'Code PIN incorrect.' }),
+      json(200, { ok: true, token: 'b'.repeat(64), compte: {}, jeton_appareil: 'd2' }),
+      json(200, { ok: true, token: 'c'.repeat(64), compte: {}, jeton_appareil: 'e1' }),
+    );
+    await c.login({ identifiant: 'awa', pin_hash_hex: 'p' });
+    expect(JSON.parse(String(appels[0].init.body))).not.toHaveProperty('jeton_appareil');
+    await c.login({ identifiant: 'awa', pin_hash_hex: 'x' });
+    expect(JSON.parse(String(appels[1].init.body)).jeton_appareil).toBe('d1');
+    await c.login({ identifiant: 'awa', pin_hash_hex: 'p' });
+    expect(JSON.parse(String(appels[2].init.body)).jeton_appareil).toBe('d1');
+    await c.login({ identifiant: 'gest', pin_hash_hex: 'p' });
+    expect(JSON.parse(String(appels[3].init.body))).not.toHaveProperty('jeton_appareil');
+    expect(appareils.getJson('veldra-wifi-device-tokens')).toEqual({ awa: 'd2', gest: 'e1' });
   });
 
   it('a network failure is reported, not thrown', async () => {

@@ -6,6 +6,9 @@ import type { TextStore } from '../platform/textStore';
 
 /** Session-store key of the collaborator's bearer token. */
 export const CLE_JETON_WIFI = 'veldra-wifi-secondary-token';
+/** Preference-store key of the device tokens, per identifiant: a device where the
+ * account signed in before is not refused for strangers' failed attempts. */
+export const CLE_JETONS_APPAREIL = 'veldra-wifi-device-tokens';
 
 export const MSG_RESEAU_LECTURE = 'Réseau Wi-Fi temporairement inaccessible.';
 export const MSG_LECTURE_REVOQUEE = 'Session expirée ou révoquée par le Propriétaire.';
@@ -52,6 +55,8 @@ export interface OptionsClient {
   fetch?: typeof fetch;
   /** Where the token lives (the session store). */
   jetons: TextStore;
+  /** Where the device tokens live across restarts (the preference store). */
+  appareils?: TextStore;
   /** Time-outs; a request that runs longer counts as a network failure. */
   delaiCourtMs?: number;
   delaiEnvoiMs?: number;
@@ -136,8 +141,16 @@ export function creerClientWifi(o: OptionsClient): ClientWifi {
     },
 
     async login(corps) {
-      const r = enReponse(await poster('/api/wifi/login', corps, court));
+      const identifiant = texte(corps.identifiant);
+      const lus = o.appareils?.getJson(CLE_JETONS_APPAREIL);
+      const appareils: Corps = estObjet(lus) ? lus : {};
+      const jetonAppareil = texte(appareils[identifiant]);
+      const r = enReponse(await poster('/api/wifi/login', jetonAppareil ? { ...corps, jeton_appareil: jetonAppareil } : corps, court));
       if (r.reseau && r.corps.ok && typeof r.corps.token === 'string' && r.corps.token) o.jetons.set(CLE_JETON_WIFI, r.corps.token);
+      // Each sign-in hands out the next device token; the one sent is used up.
+      if (r.reseau && r.corps.ok && identifiant && texte(r.corps.jeton_appareil)) {
+        o.appareils?.setJson(CLE_JETONS_APPAREIL, { ...appareils, [identifiant]: texte(r.corps.jeton_appareil) });
+      }
       return r;
     },
 

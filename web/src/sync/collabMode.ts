@@ -30,7 +30,7 @@ export function creerModeCollaborateur(detection: DetectionCollaborateur, client
 
 /** Collaborator mode when this page was served by a master device, else null (the owner's application). */
 export async function detecterModePage(): Promise<ModeCollaborateur | null> {
-  const client = creerClientWifi({ jetons: sessionStore });
+  const client = creerClientWifi({ jetons: sessionStore, appareils: prefs });
   const detection = await detecterCollaborateur(environnementPage(hasNativeHost(), () => client.info()));
   return detection.estSecondaire ? creerModeCollaborateur(detection, client) : null;
 }

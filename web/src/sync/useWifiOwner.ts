@@ -17,6 +17,8 @@ export const PERIODE_ECHANGE_MS = 2000;
 export interface WifiOwner {
   statut: StatutServeur;
   invitations: Invitation[];
+  /** Sign-ins refused over the last hour, per identifiant, as the last pull told. */
+  refus: Record<string, number>;
   /** Moves on whenever the server's updates changed the accounts (the team screen reloads them). */
   versionComptes: number;
   definirInvitations(liste: Invitation[]): void;
@@ -39,6 +41,7 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
   const [statut, setStatut] = useState<StatutServeur>(statutParDefaut);
   const [invitations, setInvitations] = useState<Invitation[]>([]);
   const [versionComptes, setVersionComptes] = useState(0);
+  const [refus, setRefus] = useState<Record<string, number>>({});
   const memoire = useRef({ invitations, structure });
   memoire.current = { invitations, structure };
   const courant = useRef(statut);
@@ -54,6 +57,10 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
       const sessions = r.sessions;
       const revision = r.revision ?? 0;
       setStatut((s) => (s.actif ? { ...s, sessions, revision } : s));
+    }
+    if (r.refus !== null) {
+      const vus = r.refus;
+      setRefus((avant) => (JSON.stringify(avant) === JSON.stringify(vus) ? avant : vus));
     }
     if (r.invitations) setInvitations(r.invitations);
     if (r.comptesMaj) setVersionComptes((n) => n + 1);
@@ -105,5 +112,5 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
     return r;
   }, []);
 
-  return { statut, invitations, versionComptes, definirInvitations: setInvitations, basculer, revoquerAppareil: revoquer, echangerMaintenant };
+  return { statut, invitations, refus, versionComptes, definirInvitations: setInvitations, basculer, revoquerAppareil: revoquer, echangerMaintenant };
 }

@@ -28,6 +28,8 @@ export interface ResultatEchange {
   /** Sessions and revision of the pull, when the pull answered. */
   sessions: SessionWifi[] | null;
   revision: number | null;
+  /** Refused sign-ins of the last hour per identifiant, when the pull answered. */
+  refus: Record<string, number> | null;
   /** True when a snapshot was sent. */
   pousse: boolean;
 }
@@ -66,6 +68,7 @@ const vide = (): ResultatEchange => ({
   invitations: null,
   sessions: null,
   revision: null,
+  refus: null,
   pousse: false,
 });
 
@@ -114,6 +117,7 @@ export function creerEchangeWifi(memoire: () => SourcesMemoire): EchangeWifi {
         const rapport = await tirerMutations();
         r.sessions = rapport.sessions;
         r.revision = rapport.revision;
+        r.refus = rapport.refus;
         const recu = joindre(nonStocke, rapport);
         const stocke = await recevoirRapport(recu, memoire().invitations);
         if (!stocke.ok) {

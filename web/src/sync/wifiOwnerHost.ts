@@ -44,6 +44,8 @@ export interface RapportTirage {
   invitations_maj: unknown[] | null;
   sessions: SessionWifi[];
   revision: number;
+  /** Sign-ins refused over the last hour, per identifiant (the team screen shows them). */
+  refus: Record<string, number>;
 }
 
 export const PORT_WIFI = 47820;
@@ -101,7 +103,14 @@ export function lireRapport(json: unknown): RapportTirage {
     invitations_maj: Array.isArray(s.invitations_maj) ? s.invitations_maj : null,
     sessions: sessions(s.sessions),
     revision: nombre(s.revision),
+    refus: refus(s.refus),
   };
+}
+
+function refus(v: unknown): Record<string, number> {
+  const out: Record<string, number> = {};
+  for (const [k, n] of Object.entries(objet(v))) if (typeof n === 'number' && Number.isFinite(n) && n > 0) out[k] = n;
+  return out;
 }
 
 /** The page's own origin, the base address of a preview without native host. */
@@ -141,7 +150,7 @@ export async function pousserSnapshot(snapshotJson: string): Promise<{ ok: boole
 
 /** Takes the server's queue. Rejects with the host's text. */
 export async function tirerMutations(): Promise<RapportTirage> {
-  if (!hasNativeHost()) return { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 0 };
+  if (!hasNativeHost()) return { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 0, refus: {} };
   return lireRapport(await invokeNative('tirer_mutations_wifi', {}));
 }
 

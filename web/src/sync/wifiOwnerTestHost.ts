@@ -11,6 +11,7 @@ export class FauxHoteWifi {
   comptesMaj: unknown[] | null = null;
   invitationsMaj: unknown[] | null = null;
   sessions: SessionWifi[] = [];
+  refus: Record<string, number> = {};
   snapshots: string[] = [];
   revoques: string[] = [];
   appels: string[] = [];
@@ -60,7 +61,7 @@ export class FauxHoteWifi {
         this.snapshots.push(String(args.snapshotJson));
         return JSON.stringify({ ok: true, revision: ++this.revision });
       case 'tirer_mutations_wifi': {
-        const rapport = { mutations: this.file, comptes_maj: this.comptesMaj, invitations_maj: this.invitationsMaj, sessions: this.sessions, revision: this.revision };
+        const rapport = { mutations: this.file, comptes_maj: this.comptesMaj, invitations_maj: this.invitationsMaj, sessions: this.sessions, revision: this.revision, refus: this.refus };
         this.file = [];
         this.comptesMaj = null;
         this.invitationsMaj = null;
