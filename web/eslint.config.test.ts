@@ -19,10 +19,10 @@ async function problems(file: string, code: string): Promise<string[]> {
 describe('import rules', () => {
   it.each([
     ['platform imports core', 'src/platform/crypto.ts', "import { MODULES } from '../core/catalogue';"],
-    ['core imports documents', 'src/core/dates.ts', "import { formatMontant } from '../documents/money';"],
-    ['logic imports ui', 'src/security/roles.ts', "import { Icon } from '../ui/Icon';"],
+    ['core imports documents', 'src/core/dates.ts', "import { BOM } from '../documents/csvFormat';"],
+    ['logic imports ui', 'src/security/credentials.ts', "import { Icon } from '../ui/Icon';"],
     ['logic imports a screen', 'src/training/helpContent.ts', "import { LoginScreen } from '../security/LoginScreen';"],
-    ['logic imports the shell', 'src/documents/money.ts', "import { sessionReducer } from '../workspace/shell/session';"],
+    ['logic imports the shell', 'src/documents/csvFormat.ts', "import { sessionReducer } from '../workspace/shell/session';"],
     ['ui imports a screen', 'src/ui/Icon.tsx', "import { HelpScreen } from '../training/HelpScreen';"],
     ['ui imports the shell', 'src/ui/shellContext.ts', "import { SCREENS } from '../workspace/navigation/screens';"],
     ['a screen imports the shell', 'src/security/LoginScreen.tsx', "import { App } from '../workspace/shell/App';"],
@@ -32,7 +32,7 @@ describe('import rules', () => {
 
   it.each([
     ['core imports platform', 'src/core/dates.ts', "import { uuidV4 } from '../platform/crypto';"],
-    ['logic imports core and other logic', 'src/security/roles.ts', "import { MODULES } from '../core/catalogue';\nimport { formatMontant } from '../documents/money';"],
+    ['logic imports core and other logic', 'src/security/credentials.ts', "import { MODULES } from '../core/catalogue';\nimport { BOM } from '../documents/csvFormat';"],
     ['a screen imports ui and logic', 'src/security/LoginScreen.tsx', "import { Icon } from '../ui/Icon';\nimport { lireComptes } from './accounts';"],
     ['the shell imports a screen', 'src/workspace/shell/Frame.tsx', "import { HelpScreen } from '../../training/HelpScreen';"],
   ])('allows: %s', async (_n, file, code) => {

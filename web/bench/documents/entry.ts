@@ -8,7 +8,7 @@ import { contenuCsv } from '../../src/documents/csvExport';
 import { importerCsv } from '../../src/documents/csvImport';
 import { ecrivainLocal } from '../../src/documents/csvImportWriter';
 import { construireFiche, construireRecapitulatif, type DemandeDocument } from '../../src/documents/documentBuilders';
-import { structureParDefaut } from '../../src/documents/identity';
+import { structureParDefaut } from '../../src/core/identity';
 import { genererPdf } from '../../src/documents/pdfGenerator';
 
 type Figures = Record<string, number | string | boolean>;

@@ -2,13 +2,13 @@
 // real host's commands (bridged by run.mjs), with timing hooks on `window`.
 import { MODULES } from '../../src/core/catalogue';
 import { getDb } from '../../src/core/db';
-import { structureParDefaut } from '../../src/documents/identity';
+import { structureParDefaut } from '../../src/core/identity';
 import type { Compte } from '../../src/security/accounts';
-import { creerCollaborateur } from '../../src/security/team';
-import { creerEchangeWifi } from '../../src/sync/wifiOwnerExchange';
-import { pousserSnapshot, statutParDefaut, tirerMutations } from '../../src/sync/wifiOwnerHost';
-import { construireSnapshot } from '../../src/sync/wifiOwnerSnapshot';
-import { basculerPartage } from '../../src/sync/wifiOwnerToggle';
+import { creerCollaborateur } from '../../src/team/team';
+import { creerEchangeWifi } from '../../src/sharing/exchange';
+import { pousserSnapshot, statutParDefaut, tirerMutations } from '../../src/sharing/host';
+import { construireSnapshot } from '../../src/sharing/snapshot';
+import { basculerPartage } from '../../src/sharing/toggle';
 
 const memoire = () => ({ invitations: [], structure: structureParDefaut() });
 const echange = creerEchangeWifi(memoire);

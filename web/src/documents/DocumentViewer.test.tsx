@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import type { ModeleDocument } from './documentModel';
 import { DocumentViewer, type DocumentViewerProps } from './DocumentViewer';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 
 function modele(nb: number, extra: Partial<ModeleDocument> = {}): ModeleDocument {
   return {

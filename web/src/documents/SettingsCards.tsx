@@ -1,8 +1,8 @@
 import { useState, type ReactNode } from 'react';
 import { LabelledField as Champ } from '../ui/LabelledField';
 import { useShell } from '../ui/shellContext';
-import { libellePays, PAYS } from './countries';
-import { champsPays, enregistrerStructure, importerVisuel, MESSAGE_STRUCTURE_ENREGISTREE, type Structure, type Visuel } from './identity';
+import { libellePays, PAYS } from '../core/countries';
+import { champsPays, enregistrerStructure, importerVisuel, MESSAGE_STRUCTURE_ENREGISTREE, type Structure, type Visuel } from '../core/identity';
 import { sourceSure } from './imageSources';
 import { enregistrerOrientation, lirePreferencesOrientation, reinitialiserOrientations, type PreferencesOrientation } from './orientation';
 import { OrientationSelector } from './OrientationSelector';

@@ -10,7 +10,7 @@ import {
   nomFicheVierge,
   type DemandeDocument,
 } from './documentBuilders';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import type { Orientation } from './pageProfiles';
 import { emptySettings, setCellStyle, setColumnStyle, setDensity } from './tableAlign';
 

@@ -4,8 +4,8 @@
 import { estMontant, n, type FieldDef, type ModuleDef, type Valeurs } from '../core/catalogue';
 import { today } from '../core/dates';
 import type { ModeleDocument } from './documentModel';
-import type { Structure } from './identity';
-import { formatMontant } from './money';
+import type { Structure } from '../core/identity';
+import { formatMontant } from '../core/money';
 import type { TypeDocument } from './orientation';
 import { pageProfile, type Orientation } from './pageProfiles';
 import { emptySettings, HEADER_ROW_ID, resolveCellStyle, type AlignSettings } from './tableAlign';

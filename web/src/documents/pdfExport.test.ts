@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { MODULE1 } from '../core/catalogue';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import { CLE_ORIENTATION } from './orientation';
 import { exporterFicheVierge, exporterPdf, TYPE_PDF } from './pdfExport';
 import { chargerGenerateur } from './pdfGenerator';

@@ -5,7 +5,7 @@ import { enregistrerFichier } from '../platform/saveFile';
 import type { Enregistreur } from './csvExport';
 import { construireFicheVierge, nomFicheVierge } from './documentBuilders';
 import type { ModeleDocument, ResultatDocument } from './documentModel';
-import type { Structure } from './identity';
+import type { Structure } from '../core/identity';
 import { lireOrientation } from './orientation';
 import type { Orientation } from './pageProfiles';
 import { genererPdf, webpVersPngCanvas, type ConvertisseurWebp } from './pdfGenerator';

@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { exemplesCalcules, MODULE1, MODULE2, type Valeurs } from '../core/catalogue';
 import { construireFiche, construireFicheVierge, construireRecapitulatif, type DemandeDocument } from './documentBuilders';
 import type { ModeleDocument } from './documentModel';
-import { structureParDefaut, type Structure } from './identity';
+import { structureParDefaut, type Structure } from '../core/identity';
 import { chargerGenerateur, genererPdf, type ConvertisseurWebp } from './pdfGenerator';
 import { JPEG_1X1, pngDataUrl, WEBP_ENTETE } from './testImages';
 

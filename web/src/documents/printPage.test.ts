@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ModeleDocument } from './documentModel';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import { imprimerDocument, imprimerHtml, MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE } from './printFacility';
 import { echapperHtml, pageImpression } from './printPage';
 

@@ -10,7 +10,7 @@ import { construireDocument, nomExportPdf } from './documentBuilders';
 import { messageErreurExport, messageErreurImpression, messageExportPdf, messageFicheVierge, messageImpression } from './documentMessages';
 import type { ModeleDocument } from './documentModel';
 import type { DocumentViewerProps } from './DocumentViewer';
-import type { Structure } from './identity';
+import type { Structure } from '../core/identity';
 import { enregistrerOrientation, lireOrientation } from './orientation';
 import type { Orientation } from './pageProfiles';
 import { exporterFicheVierge, exporterPdf } from './pdfExport';

@@ -1,7 +1,7 @@
 import type { Enregistreur } from './csvExport';
 import type { ModeleDocument } from './documentModel';
 import { messageExportPdf, messageFicheVierge, messageImpression } from './documentMessages';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import type { ResultatPdf } from './pdfGenerator';
 import { alignementTotalFeuille, estColonneLibelle, metaFeuille, pageFeuille, piedFeuille, sousTitreFeuille } from './viewerSheet';
 import { nomPdfParDefaut, partagerDocument, statutEnregistrement, statutImpression } from './viewerShare';

@@ -1,5 +1,5 @@
 import { exemplesCalcules, MODULE1, MODULE4 } from '../core/catalogue';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import { lienWhatsApp, MESSAGE_FICHE_PARTAGEE, MESSAGE_WHATSAPP_OUVERT, ouvrirWhatsApp, partagerFiche, resumeWhatsApp } from './whatsapp';
 
 afterEach(() => {

@@ -2,8 +2,8 @@
 
 import { estMontant, type ModuleDef, type Valeurs } from '../core/catalogue';
 import { invokeNative } from '../platform/host';
-import type { Structure } from './identity';
-import { formatMontant } from './money';
+import type { Structure } from '../core/identity';
+import { formatMontant } from '../core/money';
 
 export const ADRESSE_WHATSAPP = 'https://wa.me/';
 /**

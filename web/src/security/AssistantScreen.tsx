@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { PAYS, libellePays } from '../documents/countries';
-import { structureAssistant, type Structure } from '../documents/identity';
+import { PAYS, libellePays } from '../core/countries';
+import { structureAssistant, type Structure } from '../core/identity';
 import { prefs } from '../platform/prefs';
 import { NOM_APPLICATION } from '../platform/appIdentity';
 import { LabelledField } from '../ui/LabelledField';

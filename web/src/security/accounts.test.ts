@@ -2,7 +2,7 @@ import { pbkdf2Sync } from 'node:crypto';
 import { freshDatabase } from '../core/dbTestUtil';
 import { getDb, TABLES } from '../core/db';
 import { verify, type EntreeJournal } from '../core/journal';
-import { structureAssistant } from '../documents/identity';
+import { structureAssistant } from '../core/identity';
 import {
   compteDeSession,
   compteParIdentifiant,

@@ -3,11 +3,11 @@
 
 import { errorText, getDb, inWriteTx, nowIso, TABLES } from '../core/db';
 import { appendInTx } from '../core/journal';
-import { CLE_STRUCTURE, type Structure } from '../documents/identity';
+import { CLE_STRUCTURE, type Structure } from '../core/identity';
 import { uuidV4 } from '../platform/crypto';
 import { session, SESSION_UID_KEY } from '../platform/session';
 import { hashSecret, newSaltHex } from './credentials';
-import type { Role } from './roles';
+import type { Role } from '../core/roles';
 
 /** One account record, fields in their written order. */
 export interface Compte {

@@ -1,6 +1,6 @@
 // The first-start assistant's draft: every field but the PIN, kept across restarts.
 
-import { PAYS } from '../documents/countries';
+import { PAYS } from '../core/countries';
 import type { TextStore } from '../platform/textStore';
 
 export const CLE_BROUILLON_ASSISTANT = 'veldra-assistant-draft-v1';

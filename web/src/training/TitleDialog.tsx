@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Dialog } from '../ui/Dialog';
-import { EDITEUR } from './issuer';
+import { EDITEUR } from '../platform/issuer';
 import { type DemandeTitre, dialogHeading, placeAndDate, previewStatement, titleHeading } from './title';
 
 interface Props {

@@ -1,7 +1,7 @@
 // The issuer's pictures as data URLs for the PDF, read once per run.
 
 import { bytesToBase64 } from '../platform/base64';
-import { EDITEUR } from './issuer';
+import { EDITEUR } from '../platform/issuer';
 import type { ImagesEditeur } from './titleDocument';
 
 /** Reads a file of the application's static files as bytes. */

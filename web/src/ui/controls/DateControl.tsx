@@ -1,7 +1,7 @@
 import { useContext, useEffect, useRef, useState } from 'react';
 import type { FieldDef } from '../../core/catalogue';
 import { isoToDisplay, mask, progressiveCheck, segmentAt, strictCheck, today, MESSAGE_DATE_OBLIGATOIRE } from '../../core/dates';
-import type { FieldPresentation } from '../../documents/fieldLabels';
+import type { FieldPresentation } from '../../core/fieldLabels';
 import { ShellContext } from '../shellContext';
 import { Icon } from '../Icon';
 import { CalendarPopover } from './CalendarPopover';

@@ -1,6 +1,6 @@
 import type { ModuleDef } from '../../core/catalogue/types';
-import { TeamScreen } from '../../sync/TeamScreen';
-import type { WifiOwner } from '../../sync/useWifiOwner';
+import { TeamScreen } from '../../team/TeamScreen';
+import type { WifiOwner } from '../../sharing/useWifiOwner';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
 import { TrainingScreen } from '../../training/TrainingScreen';

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { generateExamples } from '../../core/examples';
-import { paysParCode } from '../../documents/countries';
+import { paysParCode } from '../../core/countries';
 import { Icon } from '../../ui/Icon';
 import { useShell } from '../../ui/shellContext';
 import './home.css';

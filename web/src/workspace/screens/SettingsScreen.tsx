@@ -1,7 +1,7 @@
 import { useState, type ReactNode } from 'react';
 import { eraseExamples, generateExamples } from '../../core/examples';
 import { CARTES_DOCUMENTS } from '../../documents/SettingsCards';
-import { BackupControls } from '../../sync/BackupControls';
+import { BackupControls } from '../../backup/BackupControls';
 import { GAP_RANGE, HEIGHT_RANGE, displayDefaults, type DisplayValues } from '../display/preferences';
 import { LabelledField } from '../../ui/LabelledField';
 import { useShell } from '../../ui/shellContext';

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, u
 import { MODULES, moduleParId } from '../../core/catalogue';
 import { compterParModule } from '../../core/records';
 import { surTablesModifiees } from '../../core/tableCache';
-import { chargerStructure, structureEffective, structureParDefaut, type Structure } from '../../documents/identity';
+import { chargerStructure, structureEffective, structureParDefaut, type Structure } from '../../core/identity';
 import { prefs } from '../../platform/prefs';
 import { AssistantScreen } from '../../security/AssistantScreen';
 import { creerProprietaire, ecrireMarqueurSession, effacerMarqueurSession, lireComptes, lireMarqueurSession, type Compte } from '../../security/accounts';
@@ -16,20 +16,20 @@ import {
   RAISON_MANUELLE,
 } from '../../security/lock';
 import { LoginScreen } from '../../security/LoginScreen';
-import { permissionsFor, roleLabel } from '../../security/roles';
-import { useWifiOwner } from '../../sync/useWifiOwner';
+import { permissionsFor, roleLabel } from '../../core/roles';
+import { useWifiOwner } from '../../sharing/useWifiOwner';
 // The first screens are drawn in the frame's root: the frame's sheets come with the shell,
 // at the places they always had in the cascade (the Wi-Fi banner's before the frame's).
-import '../../sync/collab.css';
-import { JoinScreen } from '../../security/JoinScreen';
-import type { Connexion } from '../../sync/collabLogin';
-import type { ModeCollaborateur } from '../../sync/collabMode';
-import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../../sync/collabSession';
-import { useEtatCollab } from '../../sync/useCollaborateur';
-import type { Resolveur } from '../../sync/ConflictDialog';
-import '../../sync/sync.css';
-import { reglerConflitWifi } from '../../sync/collabConflicts';
-import { conflitsEnAttente, viderConflits } from '../../sync/pendingConflicts';
+import '../../collaborator/collab.css';
+import { JoinScreen } from '../../team/JoinScreen';
+import type { Connexion } from '../../collaborator/login';
+import type { ModeCollaborateur } from '../../collaborator/mode';
+import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../../collaborator/session';
+import { useEtatCollab } from '../../collaborator/useCollaborateur';
+import type { Resolveur } from '../../merge/ConflictDialog';
+import '../../ui/sync.css';
+import { reglerConflitWifi } from '../../collaborator/conflicts';
+import { conflitsEnAttente, viderConflits } from '../../merge/pendingConflicts';
 import {
   applyToDocument,
   readDisplay,

@@ -1,0 +1,49 @@
+// The pending conflict list, shared by every screen: package imports and
+// Wi-Fi exchanges append to it, the conflict dialog shows its first entry
+// while it is not empty. It lives in memory only and starts empty.
+//
+// The list is replaced, never mutated, so a screen can read it through
+// React's useSyncExternalStore(abonnerConflits, conflitsEnAttente).
+
+import { valeurPartagee } from '../core/sharedValue';
+
+/** Where a conflict came from. */
+export type SourceConflit = 'paquet' | 'wifi';
+
+/** Two versions of one record that cannot both stand. */
+export interface ConflitEnAttente {
+  table: string;
+  id: string;
+  /** The record as this device holds it (Wi-Fi: the version the collaborator tried to write). */
+  local: Record<string, unknown>;
+  /** The other version (the package's record, or the owner's current record). */
+  distant: Record<string, unknown>;
+  source: SourceConflit;
+}
+
+const liste = valeurPartagee<readonly ConflitEnAttente[]>(Object.freeze([]));
+
+/** The pending conflicts, oldest first (the same array until the list changes). */
+export function conflitsEnAttente(): readonly ConflitEnAttente[] {
+  return liste.lire();
+}
+
+/** Calls `f` after every change; returns the unsubscribe function. */
+export function abonnerConflits(f: () => void): () => void {
+  return liste.abonner(f);
+}
+
+/** Appends conflicts after those already pending. */
+export function ajouterConflits(nouveaux: readonly ConflitEnAttente[]): void {
+  if (nouveaux.length > 0) liste.ecrire(Object.freeze([...liste.lire(), ...nouveaux]));
+}
+
+/** Removes the first conflict (the one just settled). */
+export function retirerPremierConflit(): void {
+  if (liste.lire().length > 0) liste.ecrire(Object.freeze(liste.lire().slice(1)));
+}
+
+/** Drops every pending conflict ("Reporter"). */
+export function viderConflits(): void {
+  if (liste.lire().length > 0) liste.ecrire(Object.freeze([]));
+}
