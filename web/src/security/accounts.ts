@@ -6,24 +6,10 @@ import { appendInTx } from '../core/journal';
 import { CLE_STRUCTURE, type Structure } from '../core/identity';
 import { uuidV4 } from '../platform/crypto';
 import { session, SESSION_UID_KEY } from '../platform/session';
+import type { Compte } from '../core/account';
 import { hashSecret, newSaltHex } from './credentials';
-import type { Role } from '../core/roles';
 
-/** One account record, fields in their written order. */
-export interface Compte {
-  id: string;
-  identifiant: string;
-  nom_affiche: string;
-  nom_complet: string;
-  role: Role | string;
-  sel_hex: string;
-  pin_hash_hex: string;
-  mot_de_passe_hash_hex?: string;
-  actif: boolean;
-  premier_acces?: boolean;
-  telephone_whatsapp?: string;
-  cree_le: string;
-}
+export type { Compte } from '../core/account';
 
 export const MESSAGE_IDENTIFIANT_OBLIGATOIRE = "L'identifiant Propriétaire est obligatoire.";
 export const MESSAGE_PIN_SIX_CHIFFRES = 'Le code PIN doit comporter exactement 6 chiffres.';
