@@ -5,10 +5,8 @@
 // cannot be made or fails, that derivation runs on the page with the data
 // core's portable path, which yields between slices.
 
-import { bytesToHex, hexToBytes, pbkdf2Sha256, utf8 } from '../platform/crypto';
-import { LONGUEUR_HASH, type ReponseDerivation } from './hashTask';
-
-export const ITERATIONS_PBKDF2 = 600_000;
+import { hashSecret, PBKDF2_ITERATIONS } from '../security/credentials';
+import type { ReponseDerivation } from './hashTask';
 
 export interface TacheDerivation {
   secret: string;
@@ -31,10 +29,8 @@ export function fabriqueParDefaut(): Worker | null {
 }
 
 /** One derivation on the page's own thread. */
-export async function deriverSurLaPage(t: TacheDerivation, iterations: number): Promise<string> {
-  const sel = hexToBytes(t.selHex);
-  if (!sel) throw new Error('Sel hexadécimal invalide.');
-  return bytesToHex(await pbkdf2Sha256(utf8(t.secret), sel, iterations, LONGUEUR_HASH));
+export function deriverSurLaPage(t: TacheDerivation, iterations: number): Promise<string> {
+  return hashSecret(t.secret, t.selHex, iterations);
 }
 
 function dansUnWorker(fabrique: FabriqueWorker, t: TacheDerivation, iterations: number): Promise<string> {
@@ -65,6 +61,6 @@ function dansUnWorker(fabrique: FabriqueWorker, t: TacheDerivation, iterations: 
 }
 
 /** The derivations in parallel workers (page fallback per task). */
-export function deriveurParallele(iterations: number = ITERATIONS_PBKDF2, fabrique: FabriqueWorker = fabriqueParDefaut): Deriveur {
+export function deriveurParallele(iterations: number = PBKDF2_ITERATIONS, fabrique: FabriqueWorker = fabriqueParDefaut): Deriveur {
   return (taches) => Promise.all(taches.map((t) => dansUnWorker(fabrique, t, iterations)));
 }

@@ -1,10 +1,7 @@
-// One credential derivation (PBKDF2-HMAC-SHA-256, 32 bytes, hex) as a worker
-// runs it. On a plain-http page there is no crypto.subtle, so this is the
-// portable path, run without yielding: inside a worker nothing else waits.
+// What a derivation worker is asked and answers. The hash itself is security/credentials'
+// hashSecret, the one the page uses too; in a worker it runs without yielding, as nothing else waits.
 
-import { pbkdf2 } from '@noble/hashes/pbkdf2.js';
-import { sha256 } from '@noble/hashes/sha2.js';
-import { bytesToHex, hexToBytes, pbkdf2Subtle, subtleOrNull, utf8 } from '../platform/crypto';
+import { hashSecret } from '../security/credentials';
 
 export interface DemandeDerivation {
   secret: string;
@@ -14,22 +11,12 @@ export interface DemandeDerivation {
 
 export type ReponseDerivation = { ok: true; hash: string } | { ok: false; message: string };
 
-export const LONGUEUR_HASH = 32;
-
+/** One derivation as a worker runs it; a malformed request is answered, never thrown. */
 export async function deriver(d: DemandeDerivation): Promise<ReponseDerivation> {
-  const sel = typeof d?.selHex === 'string' ? hexToBytes(d.selHex) : null;
-  if (!sel) return { ok: false, message: 'Sel hexadécimal invalide.' };
-  if (typeof d.secret !== 'string' || !Number.isInteger(d.iterations) || d.iterations < 1) {
-    return { ok: false, message: 'Demande de dérivation invalide.' };
+  if (typeof d?.secret !== 'string' || typeof d.selHex !== 'string') return { ok: false, message: 'Demande de dérivation invalide.' };
+  try {
+    return { ok: true, hash: await hashSecret(d.secret, d.selHex, d.iterations, undefined, false) };
+  } catch (e) {
+    return { ok: false, message: e instanceof Error ? e.message : 'Dérivation impossible.' };
   }
-  const mot = utf8(d.secret);
-  const subtle = subtleOrNull();
-  if (subtle) {
-    try {
-      return { ok: true, hash: bytesToHex(await pbkdf2Subtle(subtle, mot, sel, d.iterations, LONGUEUR_HASH)) };
-    } catch {
-      // some engines refuse an empty secret: portable path below
-    }
-  }
-  return { ok: true, hash: bytesToHex(pbkdf2(sha256, mot, sel, { c: d.iterations, dkLen: LONGUEUR_HASH })) };
 }
