@@ -6,7 +6,7 @@ import { AppIcon, BrandLogo } from '../ui/Brand';
 import { LabelledField } from '../ui/LabelledField';
 import type { Compte } from './accounts';
 import { choixComptes, statutPin, verifierConnexion } from './connexion';
-import { nettoyerPin } from './brouillonAssistant';
+import { pinDigits } from './brouillonAssistant';
 import { RAISON_PAR_DEFAUT } from './lock';
 import './login.css';
 
@@ -111,7 +111,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
               placeholder="••••••"
               value={pin}
               onChange={(e) => {
-                setPin(nettoyerPin(e.target.value));
+                setPin(pinDigits(e.target.value));
                 setErreur('');
               }}
             />

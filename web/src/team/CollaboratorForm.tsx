@@ -1,6 +1,6 @@
 import type { FormEvent } from 'react';
 import { LabelledField } from '../ui/LabelledField';
-import { nettoyerPin } from '../security/brouillonAssistant';
+import { pinDigits } from '../security/brouillonAssistant';
 import { COLLABORATOR_ROLES } from '../core/roles';
 
 /** The creation form's values (the team form state). */
@@ -75,7 +75,7 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             inputMode="numeric"
             autoComplete="off"
             value={v.pin}
-            onChange={(e) => changer({ pin: nettoyerPin(e.target.value) })}
+            onChange={(e) => changer({ pin: pinDigits(e.target.value) })}
           />
         </LabelledField>
         <div className="equipe-role">

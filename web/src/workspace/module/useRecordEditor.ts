@@ -3,7 +3,7 @@ import { rafraichirCalcules, valeursParDefaut, verifierValeurs, type ModuleDef, 
 import { writeRecord, type WriteContext } from '../../core/writeRecords';
 import type { ModuleView } from '../../ui/shellContext';
 import { useSingleRun } from '../../ui/useSingleRun';
-import { clearDraft, overlayDraft, readDraft, writeDraft } from './drafts';
+import { clearModuleDraft, overlayDraft, readModuleDraft, writeModuleDraft } from './drafts';
 import { idOf } from './tableParts';
 
 interface Options {
@@ -46,7 +46,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       return;
     }
     if (vue === 'liste') o.saveScroll();
-    setValues(overlayDraft(module, valeursParDefaut(module), readDraft(module.id, o.modeFormation)));
+    setValues(overlayDraft(module, valeursParDefaut(module), readModuleDraft(module.id, o.modeFormation)));
     setEditId(null);
     setBaseVersion(null);
     setEditCreeLe(null);
@@ -94,7 +94,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
   const changeValue = (cle: string, v: unknown) => {
     setValues((old) => {
       const next = { ...old, [cle]: v };
-      if (editId === null) writeDraft(module.id, o.modeFormation, next);
+      if (editId === null) writeModuleDraft(module.id, o.modeFormation, next);
       return next;
     });
     setDirty(true);
@@ -132,7 +132,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       return;
     }
     const wasNew = editId === null;
-    if (wasNew) clearDraft(module.id, o.modeFormation);
+    if (wasNew) clearModuleDraft(module.id, o.modeFormation);
     o.onMessage(r.message || (wasNew ? 'Enregistrement créé avec succès.' : 'Modifications enregistrées.'));
     setShown(r.record ?? null);
     toList();
