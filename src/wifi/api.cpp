@@ -38,11 +38,15 @@ Json PublicAccount(Json account) {
 
 bool HasPassword(const Json& account) { return !TextOf(account, "mot_de_passe_hash_hex").empty(); }
 
+}  // namespace
+
 // Roles by allow-list: a role text the server does not know reads only.
 bool MayWrite(std::string_view role) {
   return role == "proprietaire" || role == "gestionnaire" || role == "operateur";
 }
 bool MayDelete(std::string_view role) { return role == "proprietaire" || role == "gestionnaire"; }
+
+namespace {
 
 // Records an applied write (operation identifier, queue, revision) and puts
 // it on disk; undone, with the answer to give, when that fails.

@@ -1,12 +1,31 @@
-import { normaliseRole, permissionsFor, roleLabel } from './roles';
+import shared from '../../../tests/fixtures/roles.json';
+import { normaliseRole, permissionsFor, roleLabel, ROLES } from './roles';
+
+// The matrix the Wi-Fi server's tests read too: the two tiers cannot drift apart.
+interface FixtureRow {
+  cle: string;
+  libelle: string;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  peutGererEquipe: boolean;
+  peutGererParametres: boolean;
+  peutVoirAudit: boolean;
+}
+const fixture: { unknownRoleReadsAs: string; roles: FixtureRow[] } = shared;
 
 describe('roles and permissions', () => {
-  // [role, label, écrire, supprimer, équipe, paramètres, audit]
+  test.each(fixture.roles)('$cle as the shared matrix says', ({ cle, libelle, ...flags }) => {
+    expect(roleLabel(cle)).toBe(libelle);
+    expect(permissionsFor(cle)).toEqual(flags);
+  });
+
+  test('the table lists the shared matrix in its order', () => {
+    expect(ROLES.map((r) => r.cle)).toEqual(fixture.roles.map((r) => r.cle));
+    expect(normaliseRole('chef')).toBe(fixture.unknownRoleReadsAs);
+  });
+
+  // [role, label, écrire, supprimer, équipe, paramètres, audit]: anything else reads only
   test.each<[unknown, string, boolean, boolean, boolean, boolean, boolean]>([
-    ['proprietaire', 'Propriétaire', true, true, true, true, true],
-    ['gestionnaire', 'Gestionnaire', true, true, false, false, true],
-    ['operateur', 'Opérateur', true, false, false, false, false],
-    ['lecteur', 'Lecteur', false, false, false, false, false],
     ['admin', 'Lecteur', false, false, false, false, false],
     ['Proprietaire', 'Lecteur', false, false, false, false, false],
     ['', 'Lecteur', false, false, false, false, false],
