@@ -1,4 +1,5 @@
-// The house rules that a linter can hold: layers point one way and no import cycle.
+// The house rules that a linter can hold: layers point one way, no import cycle, hooks used as React
+// requires.
 //
 //   platform, lib ← core ← domain logic ← ui ← domain screens ← workspace (the shell)
 //
@@ -11,6 +12,7 @@
 // types and style are tsc's job.
 import babelParser from '@babel/eslint-parser';
 import importPlugin from 'eslint-plugin-import';
+import reactHooks from 'eslint-plugin-react-hooks';
 
 export const DOMAINS = ['documents', 'security', 'merge', 'packages', 'backup', 'sharing', 'collaborator', 'team', 'training', 'charts'];
 const under = (folder) => `./src/${folder}/**`;
@@ -36,13 +38,16 @@ export default [
         babelOptions: { babelrc: false, configFile: false, presets: ['@babel/preset-typescript'] },
       },
     },
-    plugins: { import: importPlugin },
+    plugins: { import: importPlugin, 'react-hooks': reactHooks },
     settings: {
       'import/parsers': { '@babel/eslint-parser': ['.ts', '.tsx'] },
       'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.json'] } },
       'import/extensions': ['.ts', '.tsx'],
     },
     rules: {
+      // Hooks called in a fixed order, and every effect, memo and callback told what it reads.
+      'react-hooks/rules-of-hooks': 'error',
+      'react-hooks/exhaustive-deps': 'error',
       'import/no-cycle': ['error', { ignoreExternal: true }],
       'import/no-restricted-paths': [
         'error',

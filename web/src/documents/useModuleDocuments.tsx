@@ -52,7 +52,10 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
   const [enCours, setEnCours] = useState<ReadonlySet<string>>(new Set());
   const verrous = useRef(new Set<string>());
 
-  const orientationDe = (type: DemandeDocumentVue['type']) => (type === 'fiche' ? orientationFiche : orientationListe);
+  const orientationDe = useCallback(
+    (type: DemandeDocumentVue['type']) => (type === 'fiche' ? orientationFiche : orientationListe),
+    [orientationFiche, orientationListe],
+  );
 
   const modeleDe = useCallback(
     (d: DemandeDocumentVue, orientation: Orientation): ModeleDocument =>
@@ -112,7 +115,7 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
       setMessage((await partagerFiche(module, r, structure)).message);
     });
 
-  const modele = useMemo(() => (demande ? modeleDe(demande, orientationDe(demande.type)) : null), [demande, modeleDe, orientationListe, orientationFiche]);
+  const modele = useMemo(() => (demande ? modeleDe(demande, orientationDe(demande.type)) : null), [demande, modeleDe, orientationDe]);
 
   const viewer: DocumentViewerProps | null =
     demande && modele

@@ -70,7 +70,7 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
     const r = await lireComptes();
     if (r.ok) setComptes(r.comptes);
     else setMessage(r.message);
-  }, []);
+  }, [setMessage]);
 
   useEffect(() => {
     void recharger();

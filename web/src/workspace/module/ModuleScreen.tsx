@@ -109,24 +109,26 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const compact = modeTelephone && !alignment.alignMode;
 
   // A collaborator's open record view follows the fresh snapshot.
+  const { setShown, dirty } = editor;
   useEffect(() => {
     if (!collaborator || !shown) return;
     const fresh = records.find((r) => idOf(r) === idOf(shown));
-    if (fresh && fresh !== shown) editor.setShown(fresh);
-  }, [collaborator, records, shown]);
+    if (fresh && fresh !== shown) setShown(fresh);
+  }, [collaborator, records, shown, setShown]);
 
   // ---- reports to the shell ----
+  const { signalerFormulaireModifie, signalerVue } = shell;
   useEffect(() => {
-    shell.signalerFormulaireModifie(vue === 'formulaire' && editor.dirty);
-  }, [vue, editor.dirty]);
+    signalerFormulaireModifie(vue === 'formulaire' && dirty);
+  }, [vue, dirty, signalerFormulaireModifie]);
   useEffect(() => {
-    shell.signalerVue(vue);
-  }, [vue]);
+    signalerVue(vue);
+  }, [vue, signalerVue]);
   useEffect(
     () => () => {
-      shell.signalerFormulaireModifie(false);
+      signalerFormulaireModifie(false);
     },
-    [],
+    [signalerFormulaireModifie],
   );
 
   useModuleBack(shell.intercepterRetour, [

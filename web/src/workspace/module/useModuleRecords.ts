@@ -36,12 +36,12 @@ export function useModuleRecords(module: ModuleDef, { tablesExternes, collaborat
     if (!r.ok) onMessage(r.message);
     setRecords(byNewestChange(r.enregistrements.filter((e) => (e.est_formation === true) === modeFormation)));
     setLoading(false);
-    // onMessage is a state setter, the same at every draw
-  }, [collaborator, tablesExternes, module.table, modeFormation]);
+  }, [collaborator, module.table, modeFormation, onMessage]);
 
+  // A collaborator's list follows each fresh copy of the tables.
   useEffect(() => {
     void reload();
-  }, [reload]);
+  }, [reload, tablesExternes]);
 
   // A write that lands while the list is open (examples, an import, another page) shows at once.
   useEffect(() => {

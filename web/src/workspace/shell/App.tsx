@@ -50,7 +50,7 @@ import { chooseStartup } from './startup';
 import { CollabBannerPart, ConflictDialogPart, CurrentScreenPart, FramePart, prefetchWorkingParts } from './workingParts';
 import { PRESENT_SCREENS, screenAllowed } from '../navigation/screens';
 import { chooseBack, initialNavigation, navigationReducer, type NavigationState } from '../navigation/stack';
-import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
+import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type ModuleView, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
 
 const ignorer = () => {};
 
@@ -204,11 +204,14 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     });
   }, [pret, compteId, verrouille, verrouiller, collaborateur, jetonWifi]);
 
-  // Every arrival on a screen starts at the top; home recounts.
+  // Every arrival on a screen starts at the top; home recounts. Only an arrival runs it: the screen
+  // and the recount are read as they are then, not watched.
+  const surArrivee = useRef({ ecran: nav.ecran, recompter });
+  surArrivee.current = { ecran: nav.ecran, recompter };
   useEffect(() => {
     if (nav.arrivee === 0) return;
     window.scrollTo(0, 0);
-    if (nav.ecran === 'accueil') void recompter();
+    if (surArrivee.current.ecran === 'accueil') void surArrivee.current.recompter();
   }, [nav.arrivee]);
 
   const connecte = useCallback(
@@ -279,6 +282,10 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     else if (action === 'depiler') dispatch({ type: 'depiler' });
   }, []);
 
+  // Stable, so that the screens' effects which report to the shell run only when what they report changes.
+  const signalerFormulaireModifie = useCallback((modifie: boolean) => dispatch({ type: 'formulaire-modifie', modifie }), []);
+  const signalerVue = useCallback((vue: ModuleView) => dispatch({ type: 'vue', vue }), []);
+
   const intercepterRetour = useCallback((niveau: BackLevel, g: BackHandler) => {
     gestionnaires.current[niveau].push(g);
     return () => {
@@ -318,8 +325,8 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         ouvrirModule,
         retour,
         intercepterRetour,
-        signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
-        signalerVue: (vue) => dispatch({ type: 'vue', vue }),
+        signalerFormulaireModifie,
+        signalerVue,
         recompter: recompterContexte,
         entrainerFormulaire: (id) => {
           setFormation(true);
@@ -330,7 +337,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         clavierOuvert: clavier,
         emplacementBarre,
       },
-    [compte, permissions, formation, structureActive, nombres, nombresCollab, collaborateur, ouvrir, ouvrirModule, retour, intercepterRetour, recompterContexte, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
+    [compte, permissions, formation, structureActive, nombres, nombresCollab, collaborateur, ouvrir, ouvrirModule, retour, intercepterRetour, signalerFormulaireModifie, signalerVue, recompterContexte, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
   );
 
   const racine = ['app-racine', `classe-${fenetre.classe}`, fenetre.modeTelephone ? 'mode-telephone' : '', fenetre.telephoneBas ? 'telephone-bas' : '']
