@@ -1,5 +1,5 @@
 // The house rules that a linter can hold: layers point one way, no import cycle, hooks used as React
-// requires.
+// requires, names we declare in English.
 //
 //   platform, lib ← core ← domain logic ← ui ← domain screens ← workspace (the shell)
 //
@@ -13,6 +13,7 @@
 import babelParser from '@babel/eslint-parser';
 import importPlugin from 'eslint-plugin-import';
 import reactHooks from 'eslint-plugin-react-hooks';
+import englishNames from './eslint-rules/english-names.js';
 
 export const DOMAINS = ['documents', 'security', 'merge', 'packages', 'backup', 'sharing', 'collaborator', 'team', 'training', 'charts'];
 const under = (folder) => `./src/${folder}/**`;
@@ -38,7 +39,7 @@ export default [
         babelOptions: { babelrc: false, configFile: false, presets: ['@babel/preset-typescript'] },
       },
     },
-    plugins: { import: importPlugin, 'react-hooks': reactHooks },
+    plugins: { import: importPlugin, 'react-hooks': reactHooks, local: { rules: { 'english-names': englishNames } } },
     settings: {
       'import/parsers': { '@babel/eslint-parser': ['.ts', '.tsx'] },
       'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.json'] } },
@@ -48,6 +49,8 @@ export default [
       // Hooks called in a fixed order, and every effect, memo and callback told what it reads.
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'error',
+      // Names we declare are English (eslint-rules/english-names.js).
+      'local/english-names': 'error',
       'import/no-cycle': ['error', { ignoreExternal: true }],
       'import/no-restricted-paths': [
         'error',

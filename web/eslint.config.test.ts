@@ -45,6 +45,27 @@ describe('import rules', () => {
     expect(await problems(file, code)).toEqual([]);
   }, 60_000);
 
+  // Declared names are English: a French verb at the start is refused; keys and strings stay French.
+  it.each([
+    ['a function', 'export function lireComptes() {}'],
+    ['a variable', 'const chargerStructure = () => 1;\nexport default chargerStructure;'],
+    ['a type', 'export type CreerResultat = { ok: boolean };'],
+    ['a parameter', 'export const f = (verifier: boolean) => verifier;'],
+    ['a renamed key', 'export const f = ({ a: ecrire }: { a: number }) => ecrire;'],
+  ])('refuses a French verb in %s', async (_n, code) => {
+    expect(await problems('src/core/dates.ts', code)).toContain('local/english-names');
+  }, 60_000);
+
+  it('leaves keys, members and strings French', async () => {
+    const code = [
+      "export const shell = { ouvrir: () => 'ouvrir', lireTout: 1 };",
+      'export const { ouvrir } = shell;',
+      'export interface Props { enregistrer(): void; lireComptes: number }',
+      "export const lirette = 'lire';",
+    ].join('\n');
+    expect(await problems('src/core/dates.ts', code)).toEqual([]);
+  }, 60_000);
+
   it('keeps React out of core and platform', async () => {
     expect(await problems('src/core/dates.ts', "import { useState } from 'react';")).toContain('no-restricted-imports');
   }, 60_000);

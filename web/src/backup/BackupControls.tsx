@@ -4,8 +4,8 @@ import { useEffect, useState } from 'react';
 import { Icon } from '../ui/Icon';
 import { useShell } from '../ui/shellContext';
 import { BackupDialog, type ModeSauvegarde } from './BackupDialog';
-import { exporterSauvegarde } from './export';
-import { restaurerSauvegarde } from './restore';
+import { exportBackup } from './export';
+import { restoreBackup } from './restore';
 import { useFileChooser } from '../ui/useFileChooser';
 import '../ui/sync.css';
 
@@ -37,12 +37,12 @@ export function BackupControls({ signaler }: { signaler(message: string): void }
   const confirmer = async (phrase: string): Promise<string | null> => {
     if (!ouvert) return null;
     if (ouvert.mode === 'export') {
-      const r = await exporterSauvegarde(phrase);
+      const r = await exportBackup(phrase);
       if (r.garderDialogue) return r.message;
       signaler(r.message);
       return null;
     }
-    const r = await restaurerSauvegarde(ouvert.texte, phrase, s.compte.identifiant || 'proprietaire');
+    const r = await restoreBackup(ouvert.texte, phrase, s.compte.identifiant || 'proprietaire');
     if (!r.ok) return r.message;
     if (r.structure) s.changerStructure(r.structure);
     await s.recompter();

@@ -17,18 +17,18 @@ interface Props {
   fermer(): void;
 }
 
-export function BackupDialog({ mode, confirmer, fermer }: Props) {
+export function BackupDialog({ mode, confirmer, fermer: close }: Props) {
   const [phrase, setPhrase] = useState('');
   const [erreur, setErreur] = useState('');
   const [occupe, setOccupe] = useState(false);
 
-  const envoyer = async (e: FormEvent) => {
+  const send = async (e: FormEvent) => {
     e.preventDefault();
     if (occupe) return;
     setOccupe(true);
     const echec = await confirmer(phrase);
     setOccupe(false);
-    if (echec === null) fermer();
+    if (echec === null) close();
     else setErreur(echec);
   };
 
@@ -38,10 +38,10 @@ export function BackupDialog({ mode, confirmer, fermer }: Props) {
       libelle="Sauvegarde chiffrée AES-256-GCM"
       classe="dialogue-sauvegarde"
       testId="modal-sauvegarde"
-      onEchap={() => !occupe && fermer()}
+      onEchap={() => !occupe && close()}
       actions={
         <>
-          <button type="button" className="btn" disabled={occupe} onClick={fermer}>
+          <button type="button" className="btn" disabled={occupe} onClick={close}>
             Annuler
           </button>
           <button type="submit" form="form-sauvegarde" className="btn btn-primaire" data-testid="confirmer-sauvegarde" disabled={occupe}>
@@ -50,7 +50,7 @@ export function BackupDialog({ mode, confirmer, fermer }: Props) {
         </>
       }
     >
-      <form id="form-sauvegarde" onSubmit={envoyer} className="pile-champs">
+      <form id="form-sauvegarde" onSubmit={send} className="pile-champs">
         <p className="texte-attenue">
           Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
         </p>

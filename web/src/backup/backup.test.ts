@@ -3,13 +3,13 @@ import { freshDatabase } from '../core/dbTestUtil';
 import { getDb, MODULE_TABLES, TABLES } from '../core/db';
 import { generateExamples } from '../core/examples';
 import type { EntreeJournal } from '../core/journal';
-import { lireTable, upsert } from '../core/records';
-import { chargerStructure, enregistrerStructure, structureParDefaut } from '../core/identity';
-import { lireContenuSauvegarde } from './content';
+import { readTable, upsert } from '../core/records';
+import { loadStructure, saveStructure, structureParDefaut } from '../core/identity';
+import { readBackupContent } from './content';
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from './crypto';
-import { exporterSauvegarde, preparerSauvegarde } from './export';
-import { enveloppeEnOctets, lireEnveloppe, type EnveloppeSauvegarde } from './file';
-import { MESSAGE_SAUVEGARDE_INVALIDE, restaurerSauvegarde } from './restore';
+import { exportBackup, prepareBackup } from './export';
+import { enveloppeEnOctets, readEnvelope, type EnveloppeSauvegarde } from './file';
+import { MESSAGE_SAUVEGARDE_INVALIDE, restoreBackup } from './restore';
 import { MESSAGE_PHRASE_COURTE } from './passphrase';
 import { dumpDatabase, fakeSaveBridge, injecterPanne, type Panne } from '../packages/testUtil';
 
@@ -27,18 +27,18 @@ async function ferme(): Promise<void> {
   await generateExamples('awa');
   const r = await upsert('ventes_piscicoles', { numero_bon: 'OND-VT-900', nom_client: 'Maman Sophie' }, 'awa', true);
   expect(r.ok).toBe(true);
-  await enregistrerStructure({ ...structureParDefaut(), nomOrganisme: 'Ferme Bel Étang', villeSignature: 'Dolisie' }, 'awa');
+  await saveStructure({ ...structureParDefaut(), nomOrganisme: 'Ferme Bel Étang', villeSignature: 'Dolisie' }, 'awa');
   await (await getDb()).put(TABLES.comptes, { id: 'c1', identifiant: 'awa', role: 'proprietaire', actif: true });
 }
 
 async function toutesLesFiches(): Promise<string> {
   const out: Record<string, unknown> = {};
-  for (const t of MODULE_TABLES) out[t] = (await lireTable(t)).enregistrements;
+  for (const t of MODULE_TABLES) out[t] = (await readTable(t)).enregistrements;
   return JSON.stringify(out);
 }
 
 async function fichierSauvegarde(phrase = PHRASE, options = RAPIDE): Promise<string> {
-  const r = await preparerSauvegarde(phrase, Date.now(), options);
+  const r = await prepareBackup(phrase, Date.now(), options);
   if (!r.ok) throw new Error(r.message);
   return new TextDecoder().decode(r.octets);
 }
@@ -74,7 +74,7 @@ describe('backup file', () => {
     ['rounds absent', { sel: [1], iv: [2], donnees: [3] }, true],
     ['rounds zero', { iterations: 0, sel: [1], iv: [2], donnees: [3] }, true],
   ])('envelope %s', (_n, v, lisible) => {
-    const e = lireEnveloppe(v);
+    const e = readEnvelope(v);
     expect(e !== null).toBe(lisible);
     if (e) expect({ ...e, sel: [...e.sel], iv: [...e.iv], donnees: [...e.donnees] }).toEqual({ iterations: 600000, sel: [1], iv: [2], donnees: [3] });
   });
@@ -96,7 +96,7 @@ describe('encryption', () => {
   test('a backup written by the application is decrypted by Node and holds the database', async () => {
     await ferme();
     const { fichiers } = fakeSaveBridge();
-    const r = await exporterSauvegarde(PHRASE);
+    const r = await exportBackup(PHRASE);
     expect(r).toEqual({
       ok: true,
       message: `Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /home/awa/Documents/VELDRA Ondivo/${fichiers[0].nomFichier}`,
@@ -120,7 +120,7 @@ describe('encryption', () => {
     expect(clair).toBe(JSON.stringify(contenu)); // compact
     expect(Object.keys(contenu)).toEqual(['application', 'exporte_le', 'structure', ...MODULE_TABLES]);
     expect(contenu.application).toBe('com.veldra.ondivo');
-    expect(contenu.structure).toEqual((await chargerStructure()).structure);
+    expect(contenu.structure).toEqual((await loadStructure()).structure);
     const tables = Object.fromEntries(MODULE_TABLES.map((t) => [t, contenu[t]]));
     expect(JSON.stringify(tables)).toBe(await toutesLesFiches());
     expect(contenu.ventes_piscicoles.filter((f: { est_formation: boolean }) => f.est_formation)).toHaveLength(1);
@@ -135,27 +135,27 @@ describe('encryption', () => {
     const donnees = Buffer.concat([c.update(JSON.stringify(contenu), 'utf8'), c.final(), c.getAuthTag()]);
     const texte = JSON.stringify({ version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 600000, sel: [...sel], iv: [...iv], donnees: [...donnees] }, null, 2);
 
-    const r = await restaurerSauvegarde(texte, 'phrase-node', 'awa');
+    const r = await restoreBackup(texte, 'phrase-node', 'awa');
     expect(r).toMatchObject({ ok: true, message: 'Sauvegarde restaurée : 1 module(s), 1 fiche(s).', tables: 1, lignes: 1 });
     expect(r.ok && r.structure).toEqual({ ...structureParDefaut(), nomOrganisme: 'Ferme Kouilou' });
-    expect(JSON.stringify((await lireTable('ventes_piscicoles')).enregistrements)).toBe(JSON.stringify([fiche]));
-    expect((await chargerStructure()).structure.nomOrganisme).toBe('Ferme Kouilou');
+    expect(JSON.stringify((await readTable('ventes_piscicoles')).enregistrements)).toBe(JSON.stringify([fiche]));
+    expect((await loadStructure()).structure.nomOrganisme).toBe('Ferme Kouilou');
   }, 30000);
 });
 
 describe('export', () => {
   test('a passphrase of 5 characters is refused before any file work', async () => {
     const { fichiers } = fakeSaveBridge();
-    expect(await exporterSauvegarde('abcde')).toEqual({ ok: false, message: MESSAGE_PHRASE_COURTE, garderDialogue: true });
-    expect(await restaurerSauvegarde('pas du json', 'abcde', 'awa')).toEqual({ ok: false, message: MESSAGE_PHRASE_COURTE });
+    expect(await exportBackup('abcde')).toEqual({ ok: false, message: MESSAGE_PHRASE_COURTE, garderDialogue: true });
+    expect(await restoreBackup('pas du json', 'abcde', 'awa')).toEqual({ ok: false, message: MESSAGE_PHRASE_COURTE });
     expect(fichiers).toEqual([]);
     // six characters, one of them outside the basic plane, are enough
-    expect((await exporterSauvegarde('🐟abcde', RAPIDE)).ok).toBe(true);
+    expect((await exportBackup('🐟abcde', RAPIDE)).ok).toBe(true);
   });
 
   test('a refused save gives the save message alone and closes the dialog', async () => {
     fakeSaveBridge('Disque plein');
-    expect(await exporterSauvegarde(PHRASE, RAPIDE)).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Disque plein", garderDialogue: false });
+    expect(await exportBackup(PHRASE, RAPIDE)).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Disque plein", garderDialogue: false });
   });
 
   test('without Web Crypto the dialog stays open with the reason', async () => {
@@ -163,7 +163,7 @@ describe('export', () => {
     const subtle = Object.getOwnPropertyDescriptor(globalThis.crypto, 'subtle');
     Object.defineProperty(globalThis.crypto, 'subtle', { value: undefined, configurable: true });
     try {
-      expect(await exporterSauvegarde(PHRASE, RAPIDE)).toEqual({
+      expect(await exportBackup(PHRASE, RAPIDE)).toEqual({
         ok: false,
         message: "Le chiffrement AES-256-GCM n'est pas disponible sur cet appareil.",
         garderDialogue: true,
@@ -178,12 +178,12 @@ describe('export', () => {
   test('content: members in order, identity in use, records as stored in key order', async () => {
     await upsert('etangs_bassins', { id: 'b', code_bassin: 'B2' }, 'awa');
     await upsert('etangs_bassins', { id: 'a', code_bassin: 'A1' }, 'awa');
-    const c = await lireContenuSauvegarde(Date.UTC(2026, 10, 28, 9, 15, 2, 123));
+    const c = await readBackupContent(Date.UTC(2026, 10, 28, 9, 15, 2, 123));
     expect(Object.keys(c)).toEqual(['application', 'exporte_le', 'structure', ...MODULE_TABLES]);
     expect(c.exporte_le).toBe('2026-11-28T09:15:02.123Z');
     expect(c.structure).toEqual(structureParDefaut());
     expect((c.etangs_bassins as { id: string }[]).map((f) => f.id)).toEqual(['a', 'b']);
-    expect(Object.keys((c.etangs_bassins as object[])[0])).toEqual(Object.keys((await lireTable('etangs_bassins')).enregistrements[0]));
+    expect(Object.keys((c.etangs_bassins as object[])[0])).toEqual(Object.keys((await readTable('etangs_bassins')).enregistrements[0]));
   });
 });
 
@@ -194,14 +194,14 @@ describe('restore', () => {
     const texte = await fichierSauvegarde();
     await upsert('caisse_piscicole', { libelle_operation: 'Achat filets' }, 'awa');
     await upsert('ventes_piscicoles', { id: 'ex-module1-1', nom_client: 'Changé' }, 'awa');
-    await enregistrerStructure({ ...structureParDefaut(), nomOrganisme: 'Autre nom' }, 'awa');
+    await saveStructure({ ...structureParDefaut(), nomOrganisme: 'Autre nom' }, 'awa');
     const journalAvant = await journal();
 
-    const r = await restaurerSauvegarde(texte, PHRASE, 'awa');
+    const r = await restoreBackup(texte, PHRASE, 'awa');
     expect(r).toMatchObject({ ok: true, message: 'Sauvegarde restaurée : 5 module(s), 16 fiche(s).', tables: 5, lignes: 16 });
     expect(r.ok && r.structure?.nomOrganisme).toBe('Ferme Bel Étang');
     expect(await toutesLesFiches()).toBe(avant);
-    expect((await chargerStructure()).structure).toMatchObject({ nomOrganisme: 'Ferme Bel Étang', villeSignature: 'Dolisie' });
+    expect((await loadStructure()).structure).toMatchObject({ nomOrganisme: 'Ferme Bel Étang', villeSignature: 'Dolisie' });
     expect(await (await getDb()).getAll(TABLES.comptes)).toEqual([{ id: 'c1', identifiant: 'awa', role: 'proprietaire', actif: true }]);
     expect(await journal()).toEqual([...journalAvant, 'RESTAURATION_SAUVEGARDE base_locale tables=5;lignes=16 awa']);
   });
@@ -212,13 +212,13 @@ describe('restore', () => {
     ['a table that is no module table is ignored', { comptes: [{ id: 'pirate' }], autre: [1] }, { ventes_piscicoles: 3, etangs_bassins: 3 }, 'tables=0;lignes=0'],
   ])('%s', async (_n, tables, comptes, details) => {
     await generateExamples('awa');
-    await enregistrerStructure({ ...structureParDefaut(), nomOrganisme: 'Ferme Bel Étang' }, 'awa');
+    await saveStructure({ ...structureParDefaut(), nomOrganisme: 'Ferme Bel Étang' }, 'awa');
     const env = await chiffrerSauvegarde({ application: 'com.veldra.ondivo', exporte_le: 'x', ...tables }, PHRASE, RAPIDE);
-    const r = await restaurerSauvegarde(new TextDecoder().decode(enveloppeEnOctets(env)), PHRASE, '');
+    const r = await restoreBackup(new TextDecoder().decode(enveloppeEnOctets(env)), PHRASE, '');
     expect(r.ok).toBe(true);
     expect(r.ok && r.structure).toBeUndefined();
-    for (const [t, n] of Object.entries(comptes)) expect((await lireTable(t)).enregistrements, t).toHaveLength(n);
-    expect((await chargerStructure()).structure.nomOrganisme).toBe('Ferme Bel Étang');
+    for (const [t, n] of Object.entries(comptes)) expect((await readTable(t)).enregistrements, t).toHaveLength(n);
+    expect((await loadStructure()).structure.nomOrganisme).toBe('Ferme Bel Étang');
     expect((await journal()).at(-1)).toBe(`RESTAURATION_SAUVEGARDE base_locale ${details} proprietaire`);
     expect(await (await getDb()).getAll(TABLES.comptes)).toEqual([]);
   });
@@ -244,17 +244,17 @@ describe('a failed restore leaves the database exactly as it was', () => {
     ['a record that is not an object', async () => ({ texte: await fichierAvecContenu({ etangs_bassins: [{ id: 'a' }, 'b'] }) })],
     ['a storage failure half-way (put refused)', async () => ({ texte: await fichierSauvegarde(), panne: [9, 'put refusé'] })],
     ['a storage failure half-way (transaction aborted)', async () => ({ texte: await fichierSauvegarde(), panne: [9, 'transaction interrompue'] })],
-  ])('%s', async (_n, preparer) => {
+  ])('%s', async (_n, prepare) => {
     await ferme();
-    const { texte, phrase, panne } = await preparer();
+    const { texte, phrase, panne } = await prepare();
     await upsert('caisse_piscicole', { libelle_operation: 'Après la sauvegarde' }, 'awa');
-    await enregistrerStructure({ ...structureParDefaut(), nomOrganisme: 'Nom changé' }, 'awa');
+    await saveStructure({ ...structureParDefaut(), nomOrganisme: 'Nom changé' }, 'awa');
     const listeAvant = await toutesLesFiches(); // fills the table cache, which must stay right too
     const avant = await dumpDatabase();
     const retablir = panne ? injecterPanne(...panne) : () => undefined;
     let r;
     try {
-      r = await restaurerSauvegarde(texte, phrase ?? PHRASE, 'awa');
+      r = await restoreBackup(texte, phrase ?? PHRASE, 'awa');
     } finally {
       retablir();
     }

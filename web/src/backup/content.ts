@@ -2,15 +2,15 @@
 // use, then every record of the five module tables in catalogue order.
 
 import { MODULE_TABLES, nowIso, PACKAGE_ID } from '../core/db';
-import { chargerStructure, type Structure } from '../core/identity';
-import { lireTablesModules } from '../packages/moduleTables';
+import { loadStructure, type Structure } from '../core/identity';
+import { readModuleTables } from '../packages/moduleTables';
 
 /** Backup content, members in their written order (one array per module table follows `structure`). */
 export type ContenuSauvegarde = { application: string; exporte_le: string; structure: Structure } & Record<string, unknown>;
 
 /** Builds the content; rejects when the identity or a table cannot be read. */
-export async function lireContenuSauvegarde(maintenantMs: number = Date.now()): Promise<ContenuSauvegarde> {
-  const [structure, tables] = await Promise.all([chargerStructure(), lireTablesModules()]);
+export async function readBackupContent(maintenantMs: number = Date.now()): Promise<ContenuSauvegarde> {
+  const [structure, tables] = await Promise.all([loadStructure(), readModuleTables()]);
   if (!structure.ok) throw new Error(structure.message);
   const contenu: Record<string, unknown> = { application: PACKAGE_ID, exporte_le: nowIso(maintenantMs), structure: structure.structure };
   MODULE_TABLES.forEach((t, i) => {

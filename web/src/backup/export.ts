@@ -1,8 +1,8 @@
 // Export of an encrypted backup from the settings screen.
 
 import { bytesToBase64 } from '../platform/base64';
-import { enregistrerFichier } from '../platform/saveFile';
-import { lireContenuSauvegarde } from './content';
+import { saveLocalFile } from '../platform/saveFile';
+import { readBackupContent } from './content';
 import { chiffrerSauvegarde, type OptionsChiffrement } from './crypto';
 import { enveloppeEnOctets } from './file';
 import { MESSAGE_PHRASE_COURTE, phraseAcceptable } from './passphrase';
@@ -32,14 +32,14 @@ export interface ResultatExportSauvegarde {
 }
 
 /** The backup file's name and bytes, built and encrypted; nothing is saved. */
-export async function preparerSauvegarde(
+export async function prepareBackup(
   phrase: string,
   maintenantMs: number = Date.now(),
   options?: OptionsChiffrement,
 ): Promise<{ ok: true; message: string; nomFichier: string; octets: Uint8Array<ArrayBuffer> } | { ok: false; message: string }> {
   if (!phraseAcceptable(phrase)) return { ok: false, message: MESSAGE_PHRASE_COURTE };
   try {
-    const contenu = await lireContenuSauvegarde(maintenantMs);
+    const contenu = await readBackupContent(maintenantMs);
     const enveloppe = await chiffrerSauvegarde(contenu, phrase, options);
     return { ok: true, message: '', nomFichier: nomFichierSauvegarde(maintenantMs), octets: enveloppeEnOctets(enveloppe) };
   } catch (e) {
@@ -48,8 +48,8 @@ export async function preparerSauvegarde(
 }
 
 /** Builds, encrypts and saves a backup of the five registers and the identity. */
-export async function exporterSauvegarde(phrase: string, options?: OptionsChiffrement): Promise<ResultatExportSauvegarde> {
-  const prete = await preparerSauvegarde(phrase, Date.now(), options);
+export async function exportBackup(phrase: string, options?: OptionsChiffrement): Promise<ResultatExportSauvegarde> {
+  const prete = await prepareBackup(phrase, Date.now(), options);
   if (!prete.ok) return { ok: false, message: prete.message, garderDialogue: true };
   let base64: string;
   try {
@@ -57,7 +57,7 @@ export async function exporterSauvegarde(phrase: string, options?: OptionsChiffr
   } catch (e) {
     return { ok: false, message: messageEchec(e), garderDialogue: true };
   }
-  const enregistre = await enregistrerFichier(prete.nomFichier, 'application/json', base64, false);
+  const enregistre = await saveLocalFile(prete.nomFichier, 'application/json', base64, false);
   if (!enregistre.ok) return { ok: false, message: enregistre.message, garderDialogue: false };
   return { ok: true, message: `Sauvegarde chiffrée AES-256-GCM créée. ${enregistre.message}`, garderDialogue: false };
 }

@@ -45,7 +45,7 @@ function tailleTableau(octets: Uint8Array): number {
   return n;
 }
 
-function ecrireTableau(out: Uint8Array, p: number, octets: Uint8Array): number {
+function writeArray(out: Uint8Array, p: number, octets: Uint8Array): number {
   out[p++] = 0x5b; // [
   if (octets.length === 0) {
     out[p++] = 0x5d;
@@ -91,11 +91,11 @@ export function enveloppeEnOctets(e: EnveloppeSauvegarde): Uint8Array<ArrayBuffe
   const out = new Uint8Array(taille);
   let p = 0;
   out.set(tete, p);
-  p = ecrireTableau(out, p + tete.length, e.sel);
+  p = writeArray(out, p + tete.length, e.sel);
   out.set(liaisonIv, p);
-  p = ecrireTableau(out, p + liaisonIv.length, e.iv);
+  p = writeArray(out, p + liaisonIv.length, e.iv);
   out.set(liaisonDonnees, p);
-  p = ecrireTableau(out, p + liaisonDonnees.length, e.donnees);
+  p = writeArray(out, p + liaisonDonnees.length, e.donnees);
   out.set(fin, p);
   return out;
 }
@@ -117,7 +117,7 @@ export function octetsDeTableau(v: unknown): Uint8Array<ArrayBuffer> | null {
  * `algorithme` and `kdf` are not examined. Missing or zero `iterations` means
  * 600 000. Null when the envelope cannot be decrypted as it stands.
  */
-export function lireEnveloppe(v: unknown): EnveloppeLue | null {
+export function readEnvelope(v: unknown): EnveloppeLue | null {
   if (!v || typeof v !== 'object' || Array.isArray(v)) return null;
   const e = v as Record<string, unknown>;
   const iterations = e.iterations === undefined || e.iterations === null || e.iterations === 0 ? ITERATIONS_SAUVEGARDE : e.iterations;

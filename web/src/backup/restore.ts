@@ -11,8 +11,8 @@ import { appendInTx } from '../core/journal';
 import { oublierTables } from '../core/tableCache';
 import { CLE_STRUCTURE, structureEffective, type Structure } from '../core/identity';
 import { dechiffrerSauvegarde } from './crypto';
-import { lireEnveloppe } from './file';
-import { ecrireEnBloc } from '../packages/bulkWrite';
+import { readEnvelope } from './file';
+import { writeInBulk } from '../packages/bulkWrite';
 import { MESSAGE_PHRASE_COURTE, phraseAcceptable } from './passphrase';
 import { estFicheRecue, estObjet, type FicheRecue } from '../merge/receivedRecords';
 
@@ -47,7 +47,7 @@ function tablesARestaurer(contenu: Record<string, unknown>): { table: string; fi
  * stores the content's `structure` object as the identity, and journals
  * "RESTAURATION_SAUVEGARDE" — in one transaction.
  */
-export async function restaurerContenu(contenu: unknown, utilisateur: string): Promise<ResultatRestauration> {
+export async function restoreContent(contenu: unknown, utilisateur: string): Promise<ResultatRestauration> {
   if (!estObjet(contenu)) return { ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE };
   const tables = tablesARestaurer(contenu);
   if (!tables) return { ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE };
@@ -58,7 +58,7 @@ export async function restaurerContenu(contenu: unknown, utilisateur: string): P
     const ecrites = [...tables.map((t) => t.table), TABLES.parametres, TABLES.journal];
     await inWriteTx(db, ecrites, async (tx) => {
       for (const { table, fiches } of tables) {
-        await ecrireEnBloc(tx.objectStore(table), fiches, true);
+        await writeInBulk(tx.objectStore(table), fiches, true);
       }
       if (structure) await tx.objectStore(TABLES.parametres).put({ cle: CLE_STRUCTURE, valeur: structure });
       await appendInTx(tx, utilisateur || 'proprietaire', 'RESTAURATION_SAUVEGARDE', 'base_locale', `tables=${tables.length};lignes=${lignes}`);
@@ -81,15 +81,15 @@ export async function restaurerContenu(contenu: unknown, utilisateur: string): P
  * decrypts, then Restore. Every failure gives the same message and changes
  * nothing. `utilisateur` is the signed-in identifiant ("proprietaire" when none).
  */
-export async function restaurerSauvegarde(texte: string, phrase: string, utilisateur: string): Promise<ResultatRestauration> {
+export async function restoreBackup(texte: string, phrase: string, utilisateur: string): Promise<ResultatRestauration> {
   if (!phraseAcceptable(phrase)) return { ok: false, message: MESSAGE_PHRASE_COURTE };
   let contenu: unknown;
   try {
-    const enveloppe = lireEnveloppe(JSON.parse(texte));
+    const enveloppe = readEnvelope(JSON.parse(texte));
     if (!enveloppe) return { ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE };
     contenu = await dechiffrerSauvegarde(enveloppe, phrase);
   } catch {
     return { ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE };
   }
-  return restaurerContenu(contenu, utilisateur);
+  return restoreContent(contenu, utilisateur);
 }

@@ -15,7 +15,7 @@ export function CollabBanner({ etat, libelleRole, synchroniser, deconnecter }: P
   const [synchro, setSynchro] = useState(false);
   const nom = typeof etat.compte?.nom_complet === 'string' && etat.compte.nom_complet ? etat.compte.nom_complet : String(etat.compte?.identifiant ?? '');
   const n = etat.enAttente.length;
-  const lancer = async () => {
+  const start = async () => {
     setSynchro(true);
     try {
       await synchroniser();
@@ -36,7 +36,7 @@ export function CollabBanner({ etat, libelleRole, synchroniser, deconnecter }: P
         )}
       </span>
       <span className="bandeau-wifi-actions">
-        <button type="button" className="btn" data-testid="btn-sync-wifi-maintenant" onClick={() => void lancer()} disabled={synchro} aria-busy={synchro}>
+        <button type="button" className="btn" data-testid="btn-sync-wifi-maintenant" onClick={() => void start()} disabled={synchro} aria-busy={synchro}>
           Synchroniser
         </button>
         <button type="button" className="btn" data-testid="btn-deconnexion-wifi" onClick={deconnecter}>

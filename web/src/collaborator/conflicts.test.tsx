@@ -5,12 +5,12 @@ import userEvent from '@testing-library/user-event';
 import { structureParDefaut } from '../core/identity';
 import { permissionsFor } from '../core/roles';
 import { ShellContext, type ShellContextValue } from '../ui/shellContext';
-import { conflitsPartages, MSG_CONFLIT_HORS_WIFI, reglerConflitWifi } from './conflicts';
-import { lireFile } from './queue';
+import { conflitsPartages, MSG_CONFLIT_HORS_WIFI, settleWifiConflict } from './conflicts';
+import { readQueue } from './queue';
 import { SessionCollaborateur } from './session';
 import { MaitreFactice, storeMemoire } from './testUtil';
 import { ConflictDialog } from '../merge/ConflictDialog';
-import { conflitsEnAttente, viderConflits } from '../merge/pendingConflicts';
+import { conflitsEnAttente, clearConflicts } from '../merge/pendingConflicts';
 
 const T = 'caisse_piscicole';
 const shell = { compte: { identifiant: 'awa' }, permissions: permissionsFor('operateur'), structure: structureParDefaut(), recompter: async () => {} } as unknown as ShellContextValue;
@@ -25,7 +25,7 @@ async function enConflit() {
     client: maitre,
     prefs,
     jetons: storeMemoire(),
-    ajouterConflits: (c) => conflitsPartages.ajouter(c),
+    addConflicts: (c) => conflitsPartages.ajouter(c),
     uuid: () => `op-${++n}`,
     repeter: () => () => {},
   });
@@ -33,7 +33,7 @@ async function enConflit() {
   const messages: string[] = [];
   render(
     <ShellContext.Provider value={shell}>
-      <ConflictDialog resoudre={(c, choix) => reglerConflitWifi(session, c, choix)} signaler={(m) => messages.push(m)} />
+      <ConflictDialog resoudre={(c, choix) => settleWifiConflict(session, c, choix)} signaler={(m) => messages.push(m)} />
     </ShellContext.Provider>,
   );
   let r!: Awaited<ReturnType<SessionCollaborateur['ecrire']>>;
@@ -48,7 +48,7 @@ async function enConflit() {
   return { maitre, session, prefs, messages, r };
 }
 
-beforeEach(() => act(() => viderConflits()));
+beforeEach(() => act(() => clearConflicts()));
 
 test('a 409 opens the dialog with the master\'s version on the right', async () => {
   const { r } = await enConflit();
@@ -78,12 +78,12 @@ test.each([
   for (const e of envoyes) expect(e).toMatchObject({ force: true, op: { type: 'upsert', table: T, base_version: 2, record: { libelle_operation: 'Vente corrigée' } } });
   expect(maitre.tables[T][0]).toMatchObject(surLeMaitre);
   expect(session.etat().tables![T][0]).toMatchObject(surLeMaitre);
-  expect(lireFile(prefs)).toEqual([]);
+  expect(readQueue(prefs)).toEqual([]);
 });
 
 test('a conflict from elsewhere is not settled over Wi-Fi', async () => {
-  const reglerConflit = vi.fn(async () => {});
-  const r = await reglerConflitWifi({ reglerConflit }, { table: T, id: 'a', local: {}, distant: {}, source: 'paquet' }, 'local');
+  const settleConflict = vi.fn(async () => {});
+  const r = await settleWifiConflict({ settleConflict }, { table: T, id: 'a', local: {}, distant: {}, source: 'paquet' }, 'local');
   expect(r).toEqual({ ok: false, message: MSG_CONFLIT_HORS_WIFI });
-  expect(reglerConflit).not.toHaveBeenCalled();
+  expect(settleConflict).not.toHaveBeenCalled();
 });

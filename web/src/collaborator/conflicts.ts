@@ -3,11 +3,11 @@
 // there is carried out by the collaborator's session, not written locally.
 
 import {
-  abonnerConflits,
-  ajouterConflits,
+  subscribeConflicts,
+  addConflicts,
   conflitsEnAttente,
-  retirerPremierConflit,
-  viderConflits,
+  removeFirstConflict,
+  clearConflicts,
   type ConflitEnAttente,
 } from '../merge/pendingConflicts';
 import type { ChoixConflit } from '../merge/resolveConflict';
@@ -25,10 +25,10 @@ export interface ListeConflits<C> {
 /** The shared pending list, seen through the collaborator mode. */
 export const conflitsPartages: ListeConflits<ConflitEnAttente> = {
   liste: conflitsEnAttente,
-  ajouter: ajouterConflits,
-  retirerPremier: retirerPremierConflit,
-  vider: viderConflits,
-  abonner: abonnerConflits,
+  ajouter: addConflicts,
+  retirerPremier: removeFirstConflict,
+  vider: clearConflicts,
+  abonner: subscribeConflicts,
 };
 
 export const MSG_CONFLIT_HORS_WIFI = "Ce conflit ne peut être arbitré que sur l'appareil maître.";
@@ -41,12 +41,12 @@ const ISSUE: Record<ChoixConflit, string> = { local: 'version locale conservée'
  * queued writes go and the copy is read again. The dialog then drops the
  * conflict from the list.
  */
-export async function reglerConflitWifi(
-  session: Pick<SessionCollaborateur, 'reglerConflit'>,
+export async function settleWifiConflict(
+  session: Pick<SessionCollaborateur, 'settleConflict'>,
   conflit: ConflitEnAttente,
   choix: ChoixConflit,
 ): Promise<{ ok: boolean; message: string }> {
   if (conflit.source !== 'wifi') return { ok: false, message: MSG_CONFLIT_HORS_WIFI };
-  await session.reglerConflit(conflit as ConflitWifi, choix);
+  await session.settleConflict(conflit as ConflitWifi, choix);
   return { ok: true, message: `Conflit résolu sur ${conflit.id.slice(0, 10)} (${ISSUE[choix]}).` };
 }

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { createTextStore } from '../platform/textStore';
-import { CLE_JETON_WIFI, creerClientWifi, type OperationWifi } from './http';
+import { CLE_JETON_WIFI, createWifiClient, type OperationWifi } from './http';
 
 function memoire(): Storage {
   const m = new Map<string, string>();
@@ -33,7 +33,7 @@ function client(...reponses: Reponse[]) {
     }
     return new Response(r.corps, { status: r.statut, headers: { 'content-type': r.type ?? 'application/json; charset=utf-8' } });
   });
-  const c = creerClientWifi({ fetch: fetch as typeof globalThis.fetch, jetons, delaiCourtMs: 50, delaiEnvoiMs: 50, delaiLectureMs: 50 });
+  const c = createWifiClient({ fetch: fetch as typeof globalThis.fetch, jetons, delaiCourtMs: 50, delaiEnvoiMs: 50, delaiLectureMs: 50 });
   return { c, jetons, appels };
 }
 

@@ -79,7 +79,7 @@ interface Brute {
   json: unknown;
 }
 
-export function creerClientWifi(o: OptionsClient): ClientWifi {
+export function createWifiClient(o: OptionsClient): ClientWifi {
   const fetcher = o.fetch ?? ((...a: Parameters<typeof fetch>) => globalThis.fetch(...a));
   const court = o.delaiCourtMs ?? 15_000;
   const envoi = o.delaiEnvoiMs ?? 10_000;

@@ -4,10 +4,10 @@ import { describe, expect, it, vi } from 'vitest';
 import type { ClientWifi, Corps, Reponse } from './http';
 import { deriveurParallele, type Deriveur } from './hash';
 import {
-  connecter,
+  connectToOwner,
   requeteLogin,
-  verifierCodeInvitation,
-  verifierPremierAcces,
+  checkInvitationCode,
+  checkFirstAccess,
   type CompteInvite,
   type SaisieConnexion,
 } from './login';
@@ -61,7 +61,7 @@ describe('invitation code check', () => {
     ],
   ])('%s', async (_cas, code, reponse, attendu) => {
     const c = client({ rejoindre: reponse });
-    expect(await verifierCodeInvitation(c, code, 'Ordinateur Windows')).toEqual(attendu);
+    expect(await checkInvitationCode(c, code, 'Ordinateur Windows')).toEqual(attendu);
     if ((attendu as { ok: boolean }).ok) expect(c.rejoindre).toHaveBeenCalledWith(code.trim(), 'Ordinateur Windows');
   });
 });
@@ -88,7 +88,7 @@ describe('first-access rules, in order', () => {
     ['PIN confirmation differs', { confirmationPin: '222223' }, true, 'La confirmation du nouveau PIN ne correspond pas.'],
     ['same PIN as the initial one', { nouveauPin: '111111', confirmationPin: '111111' }, true, 'Choisissez un PIN personnel différent du PIN initial.'],
   ])('%s', (_cas, patch, attendu, message) => {
-    expect(verifierPremierAcces({ ...SAISIE, ...patch }, attendu)).toBe(message);
+    expect(checkFirstAccess({ ...SAISIE, ...patch }, attendu)).toBe(message);
   });
 });
 
@@ -171,13 +171,13 @@ describe('login steps', () => {
     ],
   ])('%s', async (_cas, patch, c0, reponses, attendu) => {
     const c = client(reponses);
-    const r = await connecter(c, marque, { ...SAISIE, ...patch }, c0, 'Ordinateur Windows');
+    const r = await connectToOwner(c, marque, { ...SAISIE, ...patch }, c0, 'Ordinateur Windows');
     expect(r).toMatchObject(attendu);
   });
 
   it('first access through the salt route with the block filled sends the three new values and no code', async () => {
     const c = client({ sel: ok({ ok: true, sel_hex: SEL, a_mot_de_passe: true, premier_acces: true }), login: ok({ ok: true, token: 'x', compte: {} }) });
-    const r = await connecter(c, marque, { ...SAISIE, identifiant: ' AWA ' }, null, 'Ordinateur Mac');
+    const r = await connectToOwner(c, marque, { ...SAISIE, identifiant: ' AWA ' }, null, 'Ordinateur Mac');
     expect(r.etat).toBe('connecte');
     expect(c.sel).toHaveBeenCalledWith('awa');
     const corps = c.login.mock.calls[0][0];
@@ -189,14 +189,14 @@ describe('login steps', () => {
 
   it('a known account (from the invitation) skips the salt route and sends the code used', async () => {
     const c = client({ login: ok({ ok: true, token: 'x', compte: {} }) });
-    await connecter(c, marque, { ...SAISIE, motDePasse: '', ...{ nouveauMdp: '', nouveauPin: '' } }, connu({ motDePasseAttendu: false, codeUtilise: '004207' }), 'X');
+    await connectToOwner(c, marque, { ...SAISIE, motDePasse: '', ...{ nouveauMdp: '', nouveauPin: '' } }, connu({ motDePasseAttendu: false, codeUtilise: '004207' }), 'X');
     expect(c.sel).not.toHaveBeenCalled();
     expect(c.login.mock.calls[0][0]).toMatchObject({ code_invite: '004207', mot_de_passe_hash_hex: '', nouveau_sel_hex: '' });
   });
 
   it('outside first access, a filled block is not sent', async () => {
     const c = client({ login: ok({ ok: true, token: 'x', compte: {} }) });
-    await connecter(c, marque, SAISIE, connu(), 'X');
+    await connectToOwner(c, marque, SAISIE, connu(), 'X');
     expect(c.login.mock.calls[0][0]).toMatchObject({ nouveau_sel_hex: '', nouveau_pin_hash_hex: '', nouveau_mdp_hash_hex: '' });
   });
 });

@@ -38,7 +38,7 @@ export interface CompteInvite {
 export type ResultatCode = { ok: true; compte: CompteInvite; info: string } | { ok: false; erreur: string };
 
 /** Checks an invitation code with the master device. */
-export async function verifierCodeInvitation(client: ClientWifi, code: string, deviceLabel: string): Promise<ResultatCode> {
+export async function checkInvitationCode(client: ClientWifi, code: string, deviceLabel: string): Promise<ResultatCode> {
   const c = code.trim();
   if (!/^[0-9]{6}$/.test(c)) return { ok: false, erreur: MSG_CODE_FORMAT };
   const r = await client.rejoindre(c, deviceLabel);
@@ -67,7 +67,7 @@ export interface SaisieConnexion {
 }
 
 /** The first-access rules, in their order; the first broken one's message, or null. */
-export function verifierPremierAcces(s: SaisieConnexion, motDePasseAttendu: boolean): string | null {
+export function checkFirstAccess(s: SaisieConnexion, motDePasseAttendu: boolean): string | null {
   return refusPremierAcces({
     motDePasseInitial: s.motDePasse,
     nouveauMotDePasse: s.nouveauMdp,
@@ -142,7 +142,7 @@ export type ResultatConnexion =
  * The login steps. `connu` is the account learned from the invitation code
  * or an earlier salt request (null: ask the salt route first).
  */
-export async function connecter(
+export async function connectToOwner(
   client: ClientWifi,
   deriver: Deriveur,
   s: SaisieConnexion,
@@ -172,7 +172,7 @@ export async function connecter(
   }
   if (compte.motDePasseAttendu && s.motDePasse === '') return { etat: 'erreur', erreur: MSG_MDP_VIDE, compte };
   if (compte.premierAcces) {
-    const regle = verifierPremierAcces(s, compte.motDePasseAttendu);
+    const regle = checkFirstAccess(s, compte.motDePasseAttendu);
     if (regle) return { etat: 'erreur', erreur: regle, compte };
   }
   let corps: Corps;

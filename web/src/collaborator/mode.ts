@@ -8,7 +8,7 @@ import { conflitsPartages, type ListeConflits } from './conflicts';
 import { detecterCollaborateur, environnementPage, type DetectionCollaborateur } from './detect';
 import { libelleCetAppareil } from './device';
 import { deriveurParallele, type Deriveur } from './hash';
-import { creerClientWifi, type ClientWifi } from './http';
+import { createWifiClient, type ClientWifi } from './http';
 import { SessionCollaborateur } from './session';
 import type { ConflitEnAttente } from '../merge/pendingConflicts';
 
@@ -22,15 +22,15 @@ export interface ModeCollaborateur {
   libelleAppareil: string;
 }
 
-export function creerModeCollaborateur(detection: DetectionCollaborateur, client: ClientWifi): ModeCollaborateur {
+export function createCollaboratorMode(detection: DetectionCollaborateur, client: ClientWifi): ModeCollaborateur {
   const conflits = conflitsPartages;
-  const session = new SessionCollaborateur({ client, prefs, jetons: sessionStore, ajouterConflits: (c) => conflits.ajouter(c) });
+  const session = new SessionCollaborateur({ client, prefs, jetons: sessionStore, addConflicts: (c) => conflits.ajouter(c) });
   return { detection, client, session, conflits, deriver: deriveurParallele(), libelleAppareil: libelleCetAppareil() };
 }
 
 /** Collaborator mode when this page was served by a master device, else null (the owner's application). */
 export async function detecterModePage(): Promise<ModeCollaborateur | null> {
-  const client = creerClientWifi({ jetons: sessionStore });
+  const client = createWifiClient({ jetons: sessionStore });
   const detection = await detecterCollaborateur(environnementPage(hasNativeHost(), () => client.info()));
-  return detection.estSecondaire ? creerModeCollaborateur(detection, client) : null;
+  return detection.estSecondaire ? createCollaboratorMode(detection, client) : null;
 }

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { OperationWifi } from './http';
-import { appliquerFile, avecOperation, CLE_FILE_WIFI, copieDepuis, ecrireFile, lireFile, partagerCopie, sansFiche, sansOperation } from './queue';
+import { applyQueue, avecOperation, CLE_FILE_WIFI, copieDepuis, writeQueue, readQueue, shareCopy, sansFiche, sansOperation } from './queue';
 import { storeMemoire } from './testUtil';
 
 const up = (op: string, id: string, extra: Record<string, unknown> = {}): OperationWifi => ({
@@ -24,21 +24,21 @@ describe('stored queue', () => {
   ])('%s', (_cas, brut, attendu) => {
     const s = storeMemoire();
     if (brut !== undefined) s.brut.set(CLE_FILE_WIFI, brut);
-    expect(lireFile(s)).toEqual(attendu);
+    expect(readQueue(s)).toEqual(attendu);
   });
 
   it('round-trips through the preference store', () => {
     const s = storeMemoire();
     const file = [up('a', 'r1', { prix: 1500 }), del('b', 'r1')];
-    expect(ecrireFile(s, file)).toBe(true);
+    expect(writeQueue(s, file)).toBe(true);
     expect(JSON.parse(s.brut.get(CLE_FILE_WIFI)!)).toEqual(file);
-    expect(lireFile(s)).toEqual(file);
+    expect(readQueue(s)).toEqual(file);
   });
 
   it('reports a store that refuses the write', () => {
     const s = storeMemoire();
     s.casser();
-    expect(ecrireFile(s, [up('a', 'r1')])).toBe(false);
+    expect(writeQueue(s, [up('a', 'r1')])).toBe(false);
   });
 });
 
@@ -73,7 +73,7 @@ describe('working copy replay', () => {
   ])('%s', (_cas, ops, attendu) => {
     const copie = base();
     const avant = JSON.stringify(copie);
-    expect(appliquerFile(copie, ops).ventes_piscicoles).toEqual(attendu);
+    expect(applyQueue(copie, ops).ventes_piscicoles).toEqual(attendu);
     expect(JSON.stringify(copie)).toBe(avant);
   });
 
@@ -96,7 +96,7 @@ describe('unchanged tables keep their arrays', () => {
     ['another order', { t1: [{ ...b }, { ...a }], t2: [] }, false, false],
     ['only the other table changed', { t1: [{ ...a }, { ...b }], t2: [{ id: 'x' }] }, false, true],
   ])('%s', (_cas, nouvelle, copieGardee, t1Garde) => {
-    const r = partagerCopie(ancienne, nouvelle);
+    const r = shareCopy(ancienne, nouvelle);
     expect(r).toEqual(nouvelle);
     expect(r === ancienne).toBe(copieGardee);
     expect(r.t1 === ancienne.t1).toBe(t1Garde);

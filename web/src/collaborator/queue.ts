@@ -23,13 +23,13 @@ function operationValide(v: unknown): v is OperationWifi {
 }
 
 /** The stored queue, oldest first; an unreadable value counts as empty. */
-export function lireFile(store: TextStore): OperationWifi[] {
+export function readQueue(store: TextStore): OperationWifi[] {
   const v = store.getJson(CLE_FILE_WIFI);
   return Array.isArray(v) ? v.filter(operationValide) : [];
 }
 
 /** Stores the queue (an empty queue is stored as []). */
-export function ecrireFile(store: TextStore, file: readonly OperationWifi[]): boolean {
+export function writeQueue(store: TextStore, file: readonly OperationWifi[]): boolean {
   return store.setJson(CLE_FILE_WIFI, file);
 }
 
@@ -54,7 +54,7 @@ export function sansFiche(file: readonly OperationWifi[], table: string, id: str
  * removes the records with its id. Tables outside the copy are left alone.
  * Returns a new copy; the given one is not changed.
  */
-export function appliquerFile(copie: Readonly<CopieTravail>, file: readonly OperationWifi[]): CopieTravail {
+export function applyQueue(copie: Readonly<CopieTravail>, file: readonly OperationWifi[]): CopieTravail {
   const out: CopieTravail = {};
   for (const [t, lignes] of Object.entries(copie)) out[t] = lignes.slice();
   for (const op of file) {
@@ -94,7 +94,7 @@ function memeFiche(a: Corps, b: Corps): boolean {
  * did not change, and `ancienne` itself when none did: a refresh that brings
  * nothing new does not redraw the lists.
  */
-export function partagerCopie(ancienne: Readonly<CopieTravail> | null, nouvelle: CopieTravail): CopieTravail {
+export function shareCopy(ancienne: Readonly<CopieTravail> | null, nouvelle: CopieTravail): CopieTravail {
   if (!ancienne) return nouvelle;
   let change = Object.keys(ancienne).length !== Object.keys(nouvelle).length;
   const out: CopieTravail = {};

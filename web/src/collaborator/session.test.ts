@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { CLE_JETON_WIFI } from './http';
-import { CLE_FILE_WIFI, lireFile } from './queue';
+import { CLE_FILE_WIFI, readQueue } from './queue';
 import {
   MSG_FILE_INDISPONIBLE,
   MSG_HORS_LIGNE_ECRITURE,
@@ -26,7 +26,7 @@ async function monter(o: { maitre?: MaitreFactice; prefs?: ReturnType<typeof sto
     client: maitre,
     prefs,
     jetons,
-    ajouterConflits: (c) => conflits.push(...c),
+    addConflicts: (c) => conflits.push(...c),
     uuid: () => `op-${++n}`,
     maintenant: () => '2026-03-01T08:00:00.000Z',
     repeter: (fn, ms) => {
@@ -44,7 +44,7 @@ async function monter(o: { maitre?: MaitreFactice; prefs?: ReturnType<typeof sto
 }
 
 const fiche = (id: string, extra: Record<string, unknown> = {}) => ({ id, numero_bon: id, ...extra });
-const ecrireFiche = (s: SessionCollaborateur, id: string, extra: Record<string, unknown> = {}, base_version?: number) =>
+const writeRecordSheet = (s: SessionCollaborateur, id: string, extra: Record<string, unknown> = {}, base_version?: number) =>
   s.ecrire({ type: 'upsert', table: T, record: fiche(id, extra), ...(base_version !== undefined ? { base_version } : {}) });
 const ids = (l: readonly { record?: Record<string, unknown>; op?: { record?: Record<string, unknown> } }[]) =>
   l.map((x) => (x.record ?? x.op?.record)?.id);
@@ -80,9 +80,9 @@ describe('sign-in and refresh', () => {
     maitre.tables[T] = [fiche('a', { prix: 1 }), fiche('b')];
     const { s } = await monter({ maitre });
     maitre.horsLigne = true;
-    await ecrireFiche(s, 'a', { prix: 2 });
+    await writeRecordSheet(s, 'a', { prix: 2 });
     await s.ecrire({ type: 'delete', table: T, id: 'b' });
-    await ecrireFiche(s, 'n');
+    await writeRecordSheet(s, 'n');
     maitre.horsLigne = false;
     maitre.tables[T].push(fiche('c'));
     // a refresh alone (no replay) shows the master's records with the queue on top
@@ -95,12 +95,12 @@ describe('sign-in and refresh', () => {
     const jetons = storeMemoire();
     const prefs = storeMemoire();
     jetons.set(CLE_JETON_WIFI, 'jeton');
-    const s = new SessionCollaborateur({ client: maitre, prefs, jetons, ajouterConflits: () => {}, repeter: () => () => {} });
+    const s = new SessionCollaborateur({ client: maitre, prefs, jetons, addConflicts: () => {}, repeter: () => () => {} });
     await s.demarrer();
     expect(s.etat().compte).toMatchObject({ identifiant: 'awa' });
 
     maitre.revoque = 'Session révoquée par le Propriétaire.';
-    const s2 = new SessionCollaborateur({ client: maitre, prefs, jetons, ajouterConflits: () => {}, repeter: () => () => {} });
+    const s2 = new SessionCollaborateur({ client: maitre, prefs, jetons, addConflicts: () => {}, repeter: () => () => {} });
     await s2.demarrer();
     expect(s2.etat().compte).toBeNull();
     expect(s2.etat().messageRejoindre).toBe('Session révoquée par le Propriétaire.');
@@ -111,7 +111,7 @@ describe('sign-in and refresh', () => {
 describe('writes', () => {
   it('online: the master stores it, the copy shows the stored record at once', async () => {
     const { s, maitre } = await monter();
-    const r = await ecrireFiche(s, 'a', { prix: 1500 });
+    const r = await writeRecordSheet(s, 'a', { prix: 1500 });
     expect(r).toMatchObject({ ok: true, record: { id: 'a', version_enregistrement: 1, op_uuid: 'op-1' } });
     expect(maitre.appliquees).toHaveLength(1);
     expect(s.etat().tables![T][0]).toMatchObject({ id: 'a', version_enregistrement: 1 });
@@ -120,7 +120,7 @@ describe('writes', () => {
 
   it("keeps the record's own op_uuid", async () => {
     const { s, maitre } = await monter();
-    await ecrireFiche(s, 'a', { op_uuid: 'mien' });
+    await writeRecordSheet(s, 'a', { op_uuid: 'mien' });
     expect(maitre.envois[0].op.op_uuid).toBe('mien');
   });
 
@@ -131,65 +131,65 @@ describe('writes', () => {
     const { s, maitre, prefs } = await monter();
     if (cas === 'sortie') await s.deconnecter();
     else vi.spyOn(maitre, 'envoyer').mockResolvedValueOnce({ ok: false, erreur: cas });
-    expect(await ecrireFiche(s, 'a')).toEqual(attendu);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(await writeRecordSheet(s, 'a')).toEqual(attendu);
+    expect(readQueue(prefs)).toEqual([]);
   });
 
   it('a time-out after the master received it is queued, then replayed once with the same op_uuid', async () => {
     const { s, maitre, prefs, tic } = await monter();
     maitre.pannes = ['apres-reception'];
-    const r = await ecrireFiche(s, 'a');
+    const r = await writeRecordSheet(s, 'a');
     expect(r).toEqual({ ok: true, horsLigne: true, record: fiche('a'), message: MSG_HORS_LIGNE_ECRITURE });
-    expect(lireFile(prefs).map((o) => o.op_uuid)).toEqual(['op-1']);
+    expect(readQueue(prefs).map((o) => o.op_uuid)).toEqual(['op-1']);
     expect(s.etat().enLigne).toBe(false);
     await tic();
     expect(maitre.envois.map((e) => e.op.op_uuid)).toEqual(['op-1', 'op-1']);
     expect(maitre.appliquees).toHaveLength(1);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(readQueue(prefs)).toEqual([]);
     expect(s.etat().enLigne).toBe(true);
   });
 
   it('five writes offline; the network fails again on the third replayed one; then all arrive once, in order', async () => {
     const { s, maitre, prefs, tic } = await monter();
     maitre.horsLigne = true;
-    for (const id of ['w1', 'w2', 'w3', 'w4', 'w5']) expect((await ecrireFiche(s, id)).horsLigne).toBe(true);
+    for (const id of ['w1', 'w2', 'w3', 'w4', 'w5']) expect((await writeRecordSheet(s, id)).horsLigne).toBe(true);
     expect(s.etat().enAttente.map((o) => o.record?.id)).toEqual(['w1', 'w2', 'w3', 'w4', 'w5']);
     expect(s.etat().tables![T].map((r) => r.id)).toEqual(['w5', 'w4', 'w3', 'w2', 'w1']);
 
     maitre.horsLigne = false;
     maitre.pannes = [null, null, 'hors-ligne'];
     await s.rejouer();
-    expect(lireFile(prefs).map((o) => o.record?.id)).toEqual(['w3', 'w4', 'w5']);
+    expect(readQueue(prefs).map((o) => o.record?.id)).toEqual(['w3', 'w4', 'w5']);
     expect(s.etat().enAttente.map((o) => o.record?.id)).toEqual(['w3', 'w4', 'w5']);
     expect(s.etat().enLigne).toBe(false);
 
     await tic();
     expect(ids(maitre.appliquees)).toEqual(['w1', 'w2', 'w3', 'w4', 'w5']);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(readQueue(prefs)).toEqual([]);
   });
 
   it('a new write waits behind the queue: replayed first, or queued behind it while offline', async () => {
     const { s, maitre, prefs } = await monter();
     maitre.horsLigne = true;
-    await ecrireFiche(s, 'w1');
-    await ecrireFiche(s, 'w2');
+    await writeRecordSheet(s, 'w1');
+    await writeRecordSheet(s, 'w2');
     maitre.horsLigne = false;
     maitre.pannes = [null, 'hors-ligne'];
     // w1 goes, w2 fails: w3 must not overtake w2
-    expect((await ecrireFiche(s, 'w3')).horsLigne).toBe(true);
-    expect(lireFile(prefs).map((o) => o.record?.id)).toEqual(['w2', 'w3']);
-    expect((await ecrireFiche(s, 'w4')).ok).toBe(true);
+    expect((await writeRecordSheet(s, 'w3')).horsLigne).toBe(true);
+    expect(readQueue(prefs).map((o) => o.record?.id)).toEqual(['w2', 'w3']);
+    expect((await writeRecordSheet(s, 'w4')).ok).toBe(true);
     expect(ids(maitre.appliquees)).toEqual(['w1', 'w2', 'w3', 'w4']);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(readQueue(prefs)).toEqual([]);
   });
 
   it('a write is in the stored queue while it travels, so a closed tab loses nothing', async () => {
     const { s, maitre, prefs } = await monter();
     let lacher!: () => void;
     maitre.retenue = new Promise((r) => (lacher = r));
-    const p = ecrireFiche(s, 'a');
+    const p = writeRecordSheet(s, 'a');
     await vi.waitFor(() => expect(maitre.envois).toHaveLength(1));
-    expect(lireFile(prefs).map((o) => o.op_uuid)).toEqual(['op-1']);
+    expect(readQueue(prefs).map((o) => o.op_uuid)).toEqual(['op-1']);
     // the counter does not count what is on its way
     expect(s.etat().enAttente).toEqual([]);
     // "reload": a new page over the same preference store finds the write
@@ -204,20 +204,20 @@ describe('writes', () => {
   it('the queue survives a reload; a corrupted value counts as empty', async () => {
     const { s, maitre, prefs } = await monter();
     maitre.horsLigne = true;
-    await ecrireFiche(s, 'a');
+    await writeRecordSheet(s, 'a');
     const relu = await monter({ maitre, prefs });
     expect(relu.s.etat().enAttente.map((o) => o.record?.id)).toEqual(['a']);
     prefs.brut.set(CLE_FILE_WIFI, '[{"op_uuid": "a", "type": ');
     const casse = await monter({ prefs });
     expect(casse.s.etat().enAttente).toEqual([]);
-    expect((await ecrireFiche(casse.s, 'b')).ok).toBe(true);
+    expect((await writeRecordSheet(casse.s, 'b')).ok).toBe(true);
   });
 
   it('offline with a store that refuses the queue: reported as not saved', async () => {
     const { s, maitre, prefs } = await monter();
     maitre.horsLigne = true;
     prefs.casser();
-    expect(await ecrireFiche(s, 'a')).toEqual({ ok: false, message: MSG_FILE_INDISPONIBLE });
+    expect(await writeRecordSheet(s, 'a')).toEqual({ ok: false, message: MSG_FILE_INDISPONIBLE });
     expect(s.etat().tables![T]).toEqual([]);
   });
 
@@ -235,13 +235,13 @@ describe('overlapping refreshes, writes and replays', () => {
   it('never send a queued operation twice nor out of order', async () => {
     const { s, maitre, prefs, tic } = await monter();
     maitre.horsLigne = true;
-    for (const id of ['w1', 'w2', 'w3']) await ecrireFiche(s, id);
+    for (const id of ['w1', 'w2', 'w3']) await writeRecordSheet(s, id);
     maitre.horsLigne = false;
     const deja = maitre.envois.length;
-    await Promise.all([tic(), s.rejouer(), ecrireFiche(s, 'w4'), s.rafraichir(), tic(), s.synchroniser(), ecrireFiche(s, 'w5'), s.rejouer()]);
+    await Promise.all([tic(), s.rejouer(), writeRecordSheet(s, 'w4'), s.rafraichir(), tic(), s.synchroniser(), writeRecordSheet(s, 'w5'), s.rejouer()]);
     expect(maitre.envois.slice(deja).map((e) => e.op.record?.id)).toEqual(['w1', 'w2', 'w3', 'w4', 'w5']);
     expect(ids(maitre.appliquees)).toEqual(['w1', 'w2', 'w3', 'w4', 'w5']);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(readQueue(prefs)).toEqual([]);
   });
 
   it('overlapping refreshes share one read and one read after it', async () => {
@@ -254,16 +254,16 @@ describe('overlapping refreshes, writes and replays', () => {
   it('a snapshot read while a write landed is read again, so the copy never loses the write', async () => {
     const { s, maitre } = await monter();
     let lacher!: () => void;
-    const lire = maitre.lire.bind(maitre);
+    const read = maitre.lire.bind(maitre);
     // the first read is taken before the write and delivered after it
     const spy = vi.spyOn(maitre, 'lire').mockImplementationOnce(async () => {
-      const r = await lire();
+      const r = await read();
       await new Promise<void>((res) => (lacher = res));
       return r;
     });
     const lecture = s.rafraichir();
     await vi.waitFor(() => expect(lacher).toBeTypeOf('function'));
-    await ecrireFiche(s, 'a');
+    await writeRecordSheet(s, 'a');
     lacher();
     await lecture;
     expect(s.etat().tables![T].map((r) => r.id)).toEqual(['a']);
@@ -279,20 +279,20 @@ describe('revocation and logout', () => {
   ])('revoked at the next %s: back to the join screen with the master\'s words, queue kept', async (_cas, faire) => {
     const { s, maitre, prefs, jetons, minuteurs, tic } = await monter();
     maitre.horsLigne = true;
-    await ecrireFiche(s, 'a');
+    await writeRecordSheet(s, 'a');
     maitre.horsLigne = false;
     maitre.revoque = 'Session révoquée par le Propriétaire.';
     await faire(s, tic);
     expect(s.etat()).toMatchObject({ jeton: null, compte: null, tables: null, messageRejoindre: 'Session révoquée par le Propriétaire.' });
     expect(jetons.get(CLE_JETON_WIFI)).toBeNull();
-    expect(lireFile(prefs).map((o) => o.record?.id)).toEqual(['a']);
+    expect(readQueue(prefs).map((o) => o.record?.id)).toEqual(['a']);
     expect(minuteurs).toHaveLength(0);
   });
 
   it('revoked on a write: signed out with the message', async () => {
     const { s, maitre } = await monter();
     maitre.pannes = ['revoque'];
-    expect(await ecrireFiche(s, 'a')).toEqual({ ok: false, message: 'Session révoquée par le Propriétaire.' });
+    expect(await writeRecordSheet(s, 'a')).toEqual({ ok: false, message: 'Session révoquée par le Propriétaire.' });
     expect(s.etat().compte).toBeNull();
     expect(s.etat().messageRejoindre).toBe('Session révoquée par le Propriétaire.');
   });
@@ -301,12 +301,12 @@ describe('revocation and logout', () => {
     const { s, maitre, prefs, jetons } = await monter();
     const dec = vi.spyOn(maitre, 'deconnexion');
     maitre.horsLigne = true;
-    await ecrireFiche(s, 'a');
+    await writeRecordSheet(s, 'a');
     await s.deconnecter();
     expect(dec).toHaveBeenCalledWith('jeton');
     expect(s.etat()).toMatchObject({ jeton: null, compte: null, tables: null, messageRejoindre: "Vous avez été déconnecté de l'équipe." });
     expect(jetons.get(CLE_JETON_WIFI)).toBeNull();
-    expect(lireFile(prefs)).toHaveLength(1);
+    expect(readQueue(prefs)).toHaveLength(1);
     await s.deconnecter("Session Wi-Fi expirée après 5 minutes d'inactivité.");
     expect(s.etat().messageRejoindre).toBe("Session Wi-Fi expirée après 5 minutes d'inactivité.");
   });
@@ -315,7 +315,7 @@ describe('revocation and logout', () => {
     const { s, maitre } = await monter();
     let lacher!: () => void;
     maitre.retenue = new Promise((r) => (lacher = r));
-    const p = ecrireFiche(s, 'a');
+    const p = writeRecordSheet(s, 'a');
     await vi.waitFor(() => expect(maitre.envois).toHaveLength(1));
     await s.deconnecter();
     lacher();
@@ -330,7 +330,7 @@ describe('conflicts', () => {
     const maitre = new MaitreFactice();
     maitre.tables[T] = [{ ...fiche('a', { prix: 900 }), version_enregistrement: 3 }];
     const m = await monter({ maitre });
-    const r = await ecrireFiche(m.s, 'a', { prix: 1000 }, 2);
+    const r = await writeRecordSheet(m.s, 'a', { prix: 1000 }, 2);
     return { ...m, r };
   }
 
@@ -340,37 +340,37 @@ describe('conflicts', () => {
     expect(conflits).toEqual([
       { id: 'a', table: T, local: fiche('a', { prix: 1000 }), distant: { ...fiche('a', { prix: 900 }), version_enregistrement: 3 }, source: 'wifi' },
     ]);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(readQueue(prefs)).toEqual([]);
   });
 
   it('keeping the local version resends it with force on top of the master\'s version and clears its queued writes', async () => {
     const { s, maitre, conflits, prefs } = await enConflit();
     maitre.horsLigne = true;
-    await ecrireFiche(s, 'a', { prix: 1100 });
-    await ecrireFiche(s, 'z');
+    await writeRecordSheet(s, 'a', { prix: 1100 });
+    await writeRecordSheet(s, 'z');
     maitre.horsLigne = false;
-    await s.reglerConflit(conflits[0], 'local');
+    await s.settleConflict(conflits[0], 'local');
     const dernier = maitre.envois.at(-1)!;
     expect(dernier.force).toBe(true);
     expect(dernier.op).toMatchObject({ type: 'upsert', table: T, record: fiche('a', { prix: 1000 }), base_version: 3 });
     expect(maitre.tables[T].find((r) => r.id === 'a')).toMatchObject({ prix: 1000, version_enregistrement: 4 });
-    expect(lireFile(prefs).map((o) => o.record?.id)).toEqual(['z']);
+    expect(readQueue(prefs).map((o) => o.record?.id)).toEqual(['z']);
   });
 
   it('taking the master\'s version sends nothing and clears the queued writes', async () => {
     const { s, maitre, conflits, prefs } = await enConflit();
     const envois = maitre.envois.length;
-    await s.reglerConflit(conflits[0], 'distant');
+    await s.settleConflict(conflits[0], 'distant');
     expect(maitre.envois).toHaveLength(envois);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(readQueue(prefs)).toEqual([]);
     expect(s.etat().tables![T][0]).toMatchObject({ prix: 900 });
   });
 
   it('keeping the local version with the network gone queues it instead of losing it', async () => {
     const { s, maitre, conflits, prefs } = await enConflit();
     maitre.horsLigne = true;
-    await s.reglerConflit(conflits[0], 'local');
-    expect(lireFile(prefs)).toMatchObject([{ type: 'upsert', record: fiche('a', { prix: 1000 }), base_version: 3 }]);
+    await s.settleConflict(conflits[0], 'local');
+    expect(readQueue(prefs)).toMatchObject([{ type: 'upsert', record: fiche('a', { prix: 1000 }), base_version: 3 }]);
   });
 
   it('a replayed write meeting a 409 leaves the queue and raises its conflict', async () => {
@@ -378,12 +378,12 @@ describe('conflicts', () => {
     maitre.tables[T] = [{ ...fiche('a'), version_enregistrement: 5 }];
     const { s, conflits, prefs } = await monter({ maitre });
     maitre.horsLigne = true;
-    await ecrireFiche(s, 'a', { prix: 1 }, 4);
-    await ecrireFiche(s, 'b');
+    await writeRecordSheet(s, 'a', { prix: 1 }, 4);
+    await writeRecordSheet(s, 'b');
     maitre.horsLigne = false;
     await s.rejouer();
     expect(conflits.map((c) => [c.id, c.distant.version_enregistrement])).toEqual([['a', 5]]);
-    expect(lireFile(prefs)).toEqual([]);
+    expect(readQueue(prefs)).toEqual([]);
     expect(maitre.tables[T].map((r) => r.id)).toEqual(['a', 'b']);
   });
 });

@@ -17,7 +17,7 @@ import { uuidV4 } from '../platform/crypto';
 import type { TextStore } from '../platform/textStore';
 import { CLE_JETON_WIFI, type ClientWifi, type Corps, type OperationWifi, type ResultatEnvoi } from './http';
 import type { Connexion } from './login';
-import { appliquerFile, avecOperation, copieDepuis, ecrireFile, lireFile, partagerCopie, sansFiche, sansOperation, type CopieTravail } from './queue';
+import { applyQueue, avecOperation, copieDepuis, writeQueue, readQueue, shareCopy, sansFiche, sansOperation, type CopieTravail } from './queue';
 
 export const MSG_SESSION_INACTIVE = 'Session Wi-Fi non active.';
 export const MSG_REVOQUE_ECRITURE = 'Session révoquée ou expirée par le Propriétaire.';
@@ -82,7 +82,7 @@ export interface DependancesCollab {
   /** Session store: the token. */
   jetons: TextStore;
   /** Receives the conflicts raised by a write or a replay. */
-  ajouterConflits(conflits: ConflitWifi[]): void;
+  addConflicts(conflits: ConflitWifi[]): void;
   maintenant?: () => string;
   uuid?: () => string;
   /** Starts a repeating timer; returns its stop function. */
@@ -110,7 +110,7 @@ function version(r: Corps): number | undefined {
 export class SessionCollaborateur {
   private e: EtatCollab;
   private readonly abonnes = new Set<() => void>();
-  private readonly d: Required<Omit<DependancesCollab, 'ajouterConflits'>> & Pick<DependancesCollab, 'ajouterConflits'>;
+  private readonly d: Required<Omit<DependancesCollab, 'addConflicts'>> & Pick<DependancesCollab, 'addConflicts'>;
   /** Moves on at every sign-in and sign-out: answers of an older session change nothing. */
   private generation = 0;
   /** Moves on whenever the master applied one of our writes. */
@@ -120,7 +120,7 @@ export class SessionCollaborateur {
   private lecture: Promise<void> | null = null;
   private relire = false;
   private synchro: Promise<void> | null = null;
-  private arreterMinuteur: (() => void) | null = null;
+  private stopTimer: (() => void) | null = null;
 
   constructor(d: DependancesCollab) {
     this.d = {
@@ -139,7 +139,7 @@ export class SessionCollaborateur {
       tables: null,
       enLigne: true,
       messageRejoindre: '',
-      enAttente: this.attenteAffichee(lireFile(d.prefs)),
+      enAttente: this.attenteAffichee(readQueue(d.prefs)),
     };
   }
 
@@ -165,8 +165,8 @@ export class SessionCollaborateur {
 
   /** Stores the queue and shows it; false when the store refused it. */
   private stockerFile(file: readonly OperationWifi[]): boolean {
-    const ok = ecrireFile(this.d.prefs, file);
-    this.publier({ enAttente: this.attenteAffichee(ok ? file : lireFile(this.d.prefs)) });
+    const ok = writeQueue(this.d.prefs, file);
+    this.publier({ enAttente: this.attenteAffichee(ok ? file : readQueue(this.d.prefs)) });
     return ok;
   }
 
@@ -196,7 +196,7 @@ export class SessionCollaborateur {
 
   private entrer(jeton: string, compte: Corps, structure: unknown, tables: unknown): void {
     this.generation++;
-    const copie = appliquerFile(copieDepuis(estObjet(tables) ? tables : {}, TABLES_MODULES), lireFile(this.d.prefs));
+    const copie = applyQueue(copieDepuis(estObjet(tables) ? tables : {}, TABLES_MODULES), readQueue(this.d.prefs));
     this.publier({
       jeton,
       compte,
@@ -205,15 +205,15 @@ export class SessionCollaborateur {
       enLigne: true,
       messageRejoindre: '',
     });
-    this.arreterMinuteur?.();
-    this.arreterMinuteur = this.d.repeter(() => void this.synchroniser(), PERIODE_RAFRAICHISSEMENT_MS);
+    this.stopTimer?.();
+    this.stopTimer = this.d.repeter(() => void this.synchroniser(), PERIODE_RAFRAICHISSEMENT_MS);
   }
 
   /** Forgets token, account and working copy; the queue stays. */
   private sortir(message: string): void {
     this.generation++;
-    this.arreterMinuteur?.();
-    this.arreterMinuteur = null;
+    this.stopTimer?.();
+    this.stopTimer = null;
     this.d.jetons.remove(CLE_JETON_WIFI);
     this.publier({ jeton: null, compte: null, tables: null, enLigne: true, messageRejoindre: message });
   }
@@ -232,8 +232,8 @@ export class SessionCollaborateur {
 
   /** Stops the regular refresh (the page is going away). */
   arreter(): void {
-    this.arreterMinuteur?.();
-    this.arreterMinuteur = null;
+    this.stopTimer?.();
+    this.stopTimer = null;
   }
 
   // ---- refresh ----
@@ -280,7 +280,7 @@ export class SessionCollaborateur {
     if (r.tables !== undefined && r.tables !== null) {
       // A write landed while this snapshot travelled: it may predate it.
       if (ecritures !== this.ecritures) this.relire = true;
-      else patch.tables = partagerCopie(this.e.tables, appliquerFile(copieDepuis(r.tables, TABLES_MODULES), lireFile(this.d.prefs)));
+      else patch.tables = shareCopy(this.e.tables, applyQueue(copieDepuis(r.tables, TABLES_MODULES), readQueue(this.d.prefs)));
     }
     this.publier(patch);
   }
@@ -295,7 +295,7 @@ export class SessionCollaborateur {
 
   private async envoyer(jeton: string, op: OperationWifi, force = false): Promise<ResultatEnvoi> {
     this.enVol = op.op_uuid;
-    this.publier({ enAttente: this.attenteAffichee(lireFile(this.d.prefs)) });
+    this.publier({ enAttente: this.attenteAffichee(readQueue(this.d.prefs)) });
     try {
       return await this.d.client.envoyer(jeton, op, force);
     } catch {
@@ -306,7 +306,7 @@ export class SessionCollaborateur {
   }
 
   private appliquer(ops: readonly OperationWifi[]): void {
-    if (this.e.tables) this.publier({ tables: appliquerFile(this.e.tables, ops) });
+    if (this.e.tables) this.publier({ tables: applyQueue(this.e.tables, ops) });
   }
 
   // ---- write ----
@@ -333,16 +333,16 @@ export class SessionCollaborateur {
     if (m.base_version !== undefined) op.base_version = m.base_version;
 
     // What is already queued goes first.
-    if (lireFile(this.d.prefs).length > 0) {
+    if (readQueue(this.d.prefs).length > 0) {
       const fin = await this.rejouerDansVoie();
       if (fin === 'sorti') return { ok: false, message: this.e.messageRejoindre || MSG_REVOQUE_ECRITURE };
       if (fin === 'arrete') return this.mettreEnFile(op);
     }
 
-    this.stockerFile(avecOperation(lireFile(this.d.prefs), op));
+    this.stockerFile(avecOperation(readQueue(this.d.prefs), op));
     const r = await this.envoyer(jeton, op);
     if (r.horsLigne) return this.mettreEnFile(op);
-    this.stockerFile(sansOperation(lireFile(this.d.prefs), op.op_uuid));
+    this.stockerFile(sansOperation(readQueue(this.d.prefs), op.op_uuid));
     const actuelle = gen === this.generation;
     if (r.revoque) {
       const message = texte(r.erreur) || MSG_REVOQUE_ECRITURE;
@@ -350,7 +350,7 @@ export class SessionCollaborateur {
       return { ok: false, message };
     }
     if (r.conflit && estObjet(r.current) && op.record) {
-      this.d.ajouterConflits([{ id: texte(op.record.id), table: op.table, local: op.record, distant: r.current, source: 'wifi' }]);
+      this.d.addConflicts([{ id: texte(op.record.id), table: op.table, local: op.record, distant: r.current, source: 'wifi' }]);
       return { ok: false, conflit: true, message: MSG_CONFLIT_ECRITURE };
     }
     if (r.ok) {
@@ -368,7 +368,7 @@ export class SessionCollaborateur {
   /** Keeps an operation for later; the copy shows it at once. */
   private mettreEnFile(op: OperationWifi): ResultatEcriture {
     this.publier({ enLigne: false });
-    if (!this.stockerFile(avecOperation(lireFile(this.d.prefs), op))) {
+    if (!this.stockerFile(avecOperation(readQueue(this.d.prefs), op))) {
       return { ok: false, message: MSG_FILE_INDISPONIBLE };
     }
     this.appliquer([op]);
@@ -385,7 +385,7 @@ export class SessionCollaborateur {
 
   private async rejouerDansVoie(): Promise<FinRejeu> {
     const jeton = this.e.jeton;
-    const file = lireFile(this.d.prefs);
+    const file = readQueue(this.d.prefs);
     if (!jeton || file.length === 0) return 'rien';
     const gen = this.generation;
     const conflits: ConflitWifi[] = [];
@@ -406,21 +406,21 @@ export class SessionCollaborateur {
         conflits.push({ id: texte(op.record.id), table: op.table, local: op.record, distant: r.current, source: 'wifi' });
       }
       if (r.ok) this.ecritures++;
-      this.stockerFile(sansOperation(lireFile(this.d.prefs), op.op_uuid));
+      this.stockerFile(sansOperation(readQueue(this.d.prefs), op.op_uuid));
       if (gen !== this.generation) {
         fin = 'sorti';
         break;
       }
     }
-    this.publier({ enAttente: this.attenteAffichee(lireFile(this.d.prefs)) });
-    if (conflits.length > 0) this.d.ajouterConflits(conflits);
+    this.publier({ enAttente: this.attenteAffichee(readQueue(this.d.prefs)) });
+    if (conflits.length > 0) this.d.addConflicts(conflits);
     return fin;
   }
 
   /** The banner's "Synchroniser" and the regular tick: replay when something waits, else refresh. */
   synchroniser(): Promise<void> {
     if (this.synchro) return this.synchro;
-    const p = (lireFile(this.d.prefs).length > 0 ? this.rejouer() : this.rafraichir()).finally(() => {
+    const p = (readQueue(this.d.prefs).length > 0 ? this.rejouer() : this.rafraichir()).finally(() => {
       this.synchro = null;
     });
     this.synchro = p;
@@ -434,9 +434,9 @@ export class SessionCollaborateur {
    * on top of the master's version; either way the record's queued writes go.
    * A forced resend that finds no network is queued rather than lost.
    */
-  async reglerConflit(c: ConflitWifi, choix: 'local' | 'distant'): Promise<void> {
+  async settleConflict(c: ConflitWifi, choix: 'local' | 'distant'): Promise<void> {
     await this.dansVoie(async () => {
-      this.stockerFile(sansFiche(lireFile(this.d.prefs), c.table, c.id));
+      this.stockerFile(sansFiche(readQueue(this.d.prefs), c.table, c.id));
       const jeton = this.e.jeton;
       if (choix !== 'local' || !jeton) return;
       const op: OperationWifi = { op_uuid: this.d.uuid(), type: 'upsert', table: c.table, record: c.local, cree_le: this.d.maintenant() };

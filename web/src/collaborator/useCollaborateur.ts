@@ -5,6 +5,6 @@ import type { EtatCollab } from './session';
 
 /** The session's state, or null outside collaborator mode. */
 export function useEtatCollab(mode: ModeCollaborateur | null): EtatCollab | null {
-  const abonner = useCallback((fn: () => void) => (mode ? mode.session.abonner(fn) : () => {}), [mode]);
-  return useSyncExternalStore(abonner, () => (mode ? mode.session.etat() : null));
+  const subscribe = useCallback((fn: () => void) => (mode ? mode.session.abonner(fn) : () => {}), [mode]);
+  return useSyncExternalStore(subscribe, () => (mode ? mode.session.etat() : null));
 }

@@ -2,9 +2,9 @@ import { freshDatabase } from './dbTestUtil';
 import { getDb, TABLES } from './db';
 import { verify, type EntreeJournal } from './journal';
 import {
-  chargerStructure,
-  enregistrerStructure,
-  importerVisuel,
+  loadStructure,
+  saveStructure,
+  importPicture,
   structureAssistant,
   structureEffective,
   structureParDefaut,
@@ -60,11 +60,11 @@ describe('structure defaults and overlay', () => {
 
 describe('saving and loading', () => {
   test('save stores the record and journals MAJ_PARAMETRES with the name', async () => {
-    expect(await chargerStructure()).toMatchObject({ ok: true, stockee: false, structure: structureParDefaut() });
+    expect(await loadStructure()).toMatchObject({ ok: true, stockee: false, structure: structureParDefaut() });
     const s = { ...structureParDefaut(), nomOrganisme: 'Pisciculture Ndjili' };
-    expect(await enregistrerStructure(s, '')).toEqual({ ok: true, message: 'Identité et préférences documentaires enregistrées.', structure: s });
-    expect(await enregistrerStructure(s, 'Admin', 'Autre texte.')).toMatchObject({ message: 'Autre texte.' });
-    expect(await chargerStructure()).toMatchObject({ ok: true, stockee: true, structure: s });
+    expect(await saveStructure(s, '')).toEqual({ ok: true, message: 'Identité et préférences documentaires enregistrées.', structure: s });
+    expect(await saveStructure(s, 'Admin', 'Autre texte.')).toMatchObject({ message: 'Autre texte.' });
+    expect(await loadStructure()).toMatchObject({ ok: true, stockee: true, structure: s });
     expect(await journal()).toEqual([
       'proprietaire MAJ_PARAMETRES structure Pisciculture Ndjili',
       'Admin MAJ_PARAMETRES structure Pisciculture Ndjili',
@@ -74,14 +74,14 @@ describe('saving and loading', () => {
 
   test('a record that cannot be stored is reported and journals nothing', async () => {
     const bad = { ...structureParDefaut(), niveaux: [() => 1] } as unknown as ReturnType<typeof structureParDefaut>;
-    const r = await enregistrerStructure(bad, 'Admin');
+    const r = await saveStructure(bad, 'Admin');
     expect(r.ok).toBe(false);
     expect(r.message).toMatch(/^Enregistrement de la structure impossible : /);
     expect(await journal()).toEqual([]);
   });
 });
 
-describe('importerVisuel', () => {
+describe('importPicture', () => {
   const png = new Blob([new Uint8Array([0x89, 0x50, 0x4e, 0x47])], { type: 'image/png' });
 
   test.each([
@@ -89,24 +89,24 @@ describe('importerVisuel', () => {
     ['signature', 'signatureDataUrl', 'apposerSignature'],
     ['cachet', 'cachetDataUrl', 'apposerCachet'],
   ] as const)('%s: stored whole as a data URL and switched on', async (visuel, url, flag) => {
-    const r = await importerVisuel(structureParDefaut(), visuel, png, 'Admin');
+    const r = await importPicture(structureParDefaut(), visuel, png, 'Admin');
     expect(r.ok).toBe(true);
     expect(r.message).toBe('Visuel importé et activé pour vos documents A4.');
     expect(r.structure[url]).toBe('data:image/png;base64,iVBORw==');
     expect(r.structure[flag]).toBe(true);
-    expect((await chargerStructure()).structure[url]).toBe('data:image/png;base64,iVBORw==');
+    expect((await loadStructure()).structure[url]).toBe('data:image/png;base64,iVBORw==');
   });
 
   test('no file does nothing', async () => {
     const s = structureParDefaut();
-    expect(await importerVisuel(s, 'logo', null, 'Admin')).toEqual({ ok: true, message: '', structure: s });
+    expect(await importPicture(s, 'logo', null, 'Admin')).toEqual({ ok: true, message: '', structure: s });
     expect(await journal()).toEqual([]);
   });
 
   test('a file that cannot be read changes nothing', async () => {
     const s = structureParDefaut();
-    const r = await importerVisuel(s, 'logo', 'pas un fichier' as unknown as Blob, 'Admin');
+    const r = await importPicture(s, 'logo', 'pas un fichier' as unknown as Blob, 'Admin');
     expect(r).toEqual({ ok: false, message: 'Impossible de charger ce fichier image.', structure: s });
-    expect((await chargerStructure()).stockee).toBe(false);
+    expect((await loadStructure()).stockee).toBe(false);
   });
 });

@@ -96,7 +96,7 @@ export function structureAssistant(s: SaisieAssistant): Structure {
 }
 
 /** Reads the stored identity as its effective record (defaults when none is stored). */
-export async function chargerStructure(): Promise<{ ok: boolean; message: string; structure: Structure; stockee: boolean }> {
+export async function loadStructure(): Promise<{ ok: boolean; message: string; structure: Structure; stockee: boolean }> {
   try {
     const db = await getDb();
     const row = (await db.get(TABLES.parametres, CLE_STRUCTURE)) as { valeur?: unknown } | undefined;
@@ -112,7 +112,7 @@ export async function chargerStructure(): Promise<{ ok: boolean; message: string
  * On success `message` is the confirmation to show. Running one Wi-Fi exchange
  * afterwards is the caller's job.
  */
-export async function enregistrerStructure(
+export async function saveStructure(
   structure: Structure,
   utilisateur: string,
   confirmation: string = MESSAGE_STRUCTURE_ENREGISTREE,
@@ -138,7 +138,7 @@ const CHAMPS_VISUEL: Record<Visuel, { url: 'logoDataUrl' | 'signatureDataUrl' | 
 };
 
 /** Reads a whole file as a data URL (no resizing, no size limit). */
-export function lireCommeDataUrl(fichier: Blob): Promise<{ ok: true; dataUrl: string } | { ok: false; message: string }> {
+export function readAsDataUrl(fichier: Blob): Promise<{ ok: true; dataUrl: string } | { ok: false; message: string }> {
   return new Promise((resolve) => {
     try {
       const r = new FileReader();
@@ -158,16 +158,16 @@ export function lireCommeDataUrl(fichier: Blob): Promise<{ ok: true; dataUrl: st
  * switches its flag on, then saves. Without a file nothing happens
  * (`ok` true, empty message, the record unchanged); a read failure changes nothing.
  */
-export async function importerVisuel(
+export async function importPicture(
   structure: Structure,
   visuel: Visuel,
   fichier: Blob | null | undefined,
   utilisateur: string,
 ): Promise<{ ok: boolean; message: string; structure: Structure }> {
   if (!fichier) return { ok: true, message: '', structure };
-  const lu = await lireCommeDataUrl(fichier);
+  const lu = await readAsDataUrl(fichier);
   if (!lu.ok) return { ok: false, message: lu.message, structure };
   const champs = CHAMPS_VISUEL[visuel];
   const suivante: Structure = { ...structure, [champs.url]: lu.dataUrl, [champs.flag]: true };
-  return enregistrerStructure(suivante, utilisateur, MESSAGE_VISUEL_IMPORTE);
+  return saveStructure(suivante, utilisateur, MESSAGE_VISUEL_IMPORTE);
 }

@@ -32,11 +32,11 @@ describe('roles and permissions', () => {
     [undefined, 'Lecteur', false, false, false, false, false],
     [null, 'Lecteur', false, false, false, false, false],
     ['constructor', 'Lecteur', false, false, false, false, false],
-  ])('%j → %s', (role, label, ecrire, supprimer, equipe, parametres, audit) => {
+  ])('%j → %s', (role, label, write, remove, equipe, parametres, audit) => {
     expect(roleLabel(role)).toBe(label);
     expect(permissionsFor(role)).toEqual({
-      peutEcrire: ecrire,
-      peutSupprimer: supprimer,
+      peutEcrire: write,
+      peutSupprimer: remove,
       peutGererEquipe: equipe,
       peutGererParametres: parametres,
       peutVoirAudit: audit,

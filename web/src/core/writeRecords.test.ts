@@ -1,5 +1,5 @@
 import { freshDatabase } from './dbTestUtil';
-import { lireTable } from './records';
+import { readTable } from './records';
 import { latest } from './journal';
 import { deleteRecords, writeRecord, type Mutation, type MutationResult } from './writeRecords';
 
@@ -16,7 +16,7 @@ describe('writing records locally', () => {
     expect(b.record).toMatchObject({ id: a.record!.id, numero_bon: 'B2', version_enregistrement: 2 });
     const t = await writeRecord({ utilisateur: 'awa', modeFormation: true }, TABLE, { numero_bon: 'F1' }, null);
     expect(t.record?.est_formation).toBe(true);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(2);
+    expect((await readTable(TABLE)).enregistrements).toHaveLength(2);
     expect((await latest(10)).entrees.map((e) => e.action)).toEqual(['MODIFICATION', 'CREATION']);
   });
 
@@ -26,7 +26,7 @@ describe('writing records locally', () => {
     const b = await writeRecord(ctx, TABLE, { numero_bon: 'B2' }, null);
     const r = await deleteRecords(ctx, TABLE, [a.record!.id as string, b.record!.id as string]);
     expect(r.ok).toBe(true);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(0);
+    expect((await readTable(TABLE)).enregistrements).toHaveLength(0);
   });
 
   it('reports an unknown table as a failure', async () => {
@@ -61,7 +61,7 @@ describe('writing records as a collaborator', () => {
     expect(m).toMatchObject({ type: 'upsert', table: TABLE, base_version: 3 });
     expect(m.record).toMatchObject({ id: 'r1', numero_bon: 'X', version_enregistrement: 4, cree_le: '2026-01-01T00:00:00.000Z', est_formation: false });
     expect(m.record.op_uuid).toMatch(/^[0-9a-f-]{36}$/);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(0);
+    expect((await readTable(TABLE)).enregistrements).toHaveLength(0);
   });
 
   it('completes a new record with fresh ids and version 1', async () => {
@@ -77,7 +77,7 @@ describe('writing records as a collaborator', () => {
     const r = await writeRecord({ utilisateur: 'c', modeFormation: true, envoyerMutation: sender({ ok: true }) }, TABLE, { numero_bon: 'F' }, null);
     expect(r.ok).toBe(true);
     expect(sent).toHaveLength(0);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(1);
+    expect((await readTable(TABLE)).enregistrements).toHaveLength(1);
   });
 
   it('stops deleting at the first refusal that is not offline', async () => {

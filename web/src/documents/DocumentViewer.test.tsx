@@ -101,11 +101,11 @@ describe('document viewer', () => {
 
   it.each([
     ['no share or generate action: no share button', {}, false, false],
-    ['a generate action: share button', { genererPdf: async () => ({ ok: true as const, base64: 'x' }) }, true, false],
+    ['a generate action: share button', { generatePdf: async () => ({ ok: true as const, base64: 'x' }) }, true, false],
     ['an open-externally action: "Externe"', { onExterne: vi.fn() }, false, true],
-  ])('%s', (_, extra, partager, externe) => {
+  ])('%s', (_, extra, share, externe) => {
     monter(extra);
-    expect(screen.queryByTestId('apercu-partager') !== null).toBe(partager);
+    expect(screen.queryByTestId('apercu-partager') !== null).toBe(share);
     expect(screen.queryByTestId('apercu-ouvrir-externe') !== null).toBe(externe);
   });
 

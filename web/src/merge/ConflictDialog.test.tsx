@@ -4,7 +4,7 @@ import { structureParDefaut } from '../core/identity';
 import { permissionsFor } from '../core/roles';
 import { ShellContext, type ShellContextValue } from '../ui/shellContext';
 import { ConflictDialog, type Resolveur } from './ConflictDialog';
-import { ajouterConflits, conflitsEnAttente, viderConflits, type ConflitEnAttente } from './pendingConflicts';
+import { addConflicts, conflitsEnAttente, clearConflicts, type ConflitEnAttente } from './pendingConflicts';
 
 const shell = { compte: { identifiant: 'awa' }, permissions: permissionsFor('proprietaire'), structure: structureParDefaut(), recompter: async () => {} } as unknown as ShellContextValue;
 
@@ -24,7 +24,7 @@ function monter(resoudre: Resolveur, messages: string[]) {
   );
 }
 
-beforeEach(() => act(() => viderConflits()));
+beforeEach(() => act(() => clearConflicts()));
 
 test('shown while conflicts are pending: one settled at a time, a failure keeps it, "Reporter" drops the rest', async () => {
   const user = userEvent.setup();
@@ -37,7 +37,7 @@ test('shown while conflicts are pending: one settled at a time, a failure keeps 
   }, messages);
   expect(screen.queryByTestId('modal-conflits-sync')).toBeNull();
 
-  act(() => ajouterConflits([conflit('a'), conflit('b'), conflit('c')]));
+  act(() => addConflicts([conflit('a'), conflit('b'), conflit('c')]));
   const dialogue = screen.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
   expect(screen.getByRole('heading').textContent).toBe('Conflit de synchronisation (3 restants)');
 

@@ -6,9 +6,9 @@ import { Dialog } from '../ui/Dialog';
 import { Icon } from '../ui/Icon';
 import { useShell } from '../ui/shellContext';
 import { vueConflit } from './conflictRows';
-import { abonnerConflits, conflitsEnAttente, retirerPremierConflit, viderConflits, type ConflitEnAttente } from './pendingConflicts';
+import { subscribeConflicts, conflitsEnAttente, removeFirstConflict, clearConflicts, type ConflitEnAttente } from './pendingConflicts';
 import { resoudreConflit, type ChoixConflit } from './resolveConflict';
-import { annoncerEquipe } from './teamMessage';
+import { announceToTeam } from './teamMessage';
 import '../ui/sync.css';
 
 /** How a choice is carried out; the master device writes it (collaborator mode brings its own). */
@@ -20,16 +20,16 @@ interface Props {
   signaler?(message: string): void;
 }
 
-export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
+export function ConflictDialog({ resoudre, signaler: report = announceToTeam }: Props) {
   const s = useShell();
-  const conflits = useSyncExternalStore(abonnerConflits, conflitsEnAttente);
+  const conflits = useSyncExternalStore(subscribeConflicts, conflitsEnAttente);
   const [occupe, setOccupe] = useState(false);
   const [erreur, setErreur] = useState('');
   if (conflits.length === 0) return null;
   const premier = conflits[0];
   const vue = vueConflit(premier, conflits.length);
 
-  const choisir = async (choix: ChoixConflit) => {
+  const choose = async (choix: ChoixConflit) => {
     setOccupe(true);
     setErreur('');
     const r = resoudre ? await resoudre(premier, choix) : await resoudreConflit(premier, choix, s.compte.identifiant || 'proprietaire');
@@ -39,8 +39,8 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
       return;
     }
     await s.recompter();
-    signaler(r.message);
-    if (conflitsEnAttente()[0] === premier) retirerPremierConflit();
+    report(r.message);
+    if (conflitsEnAttente()[0] === premier) removeFirstConflict();
   };
 
   return (
@@ -49,20 +49,20 @@ export function ConflictDialog({ resoudre, signaler = annoncerEquipe }: Props) {
       libelle="Résolution de conflit de synchronisation"
       classe="dialogue-conflits"
       testId="modal-conflits-sync"
-      onEchap={() => !occupe && viderConflits()}
+      onEchap={() => !occupe && clearConflicts()}
       actionTitre={
-        <button type="button" className="btn btn-discret" disabled={occupe} onClick={viderConflits}>
+        <button type="button" className="btn btn-discret" disabled={occupe} onClick={clearConflicts}>
           <Icon cle="fermer" taille={16} />
           Reporter
         </button>
       }
       actions={
         <>
-          <button type="button" className="btn" data-testid="conflit-prendre-distant" disabled={occupe} onClick={() => choisir('distant')}>
+          <button type="button" className="btn" data-testid="conflit-prendre-distant" disabled={occupe} onClick={() => choose('distant')}>
             <Icon cle="importer" taille={16} />
             Prendre la version distante
           </button>
-          <button type="button" className="btn btn-primaire" data-testid="conflit-garder-local" disabled={occupe} onClick={() => choisir('local')}>
+          <button type="button" className="btn btn-primaire" data-testid="conflit-garder-local" disabled={occupe} onClick={() => choose('local')}>
             <Icon cle="check" taille={16} />
             Garder ma version locale
           </button>

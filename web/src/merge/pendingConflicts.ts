@@ -3,7 +3,7 @@
 // while it is not empty. It lives in memory only and starts empty.
 //
 // The list is replaced, never mutated, so a screen can read it through
-// React's useSyncExternalStore(abonnerConflits, conflitsEnAttente).
+// React's useSyncExternalStore(subscribeConflicts, conflitsEnAttente).
 
 import { valeurPartagee } from '../core/sharedValue';
 
@@ -29,21 +29,21 @@ export function conflitsEnAttente(): readonly ConflitEnAttente[] {
 }
 
 /** Calls `f` after every change; returns the unsubscribe function. */
-export function abonnerConflits(f: () => void): () => void {
+export function subscribeConflicts(f: () => void): () => void {
   return liste.abonner(f);
 }
 
 /** Appends conflicts after those already pending. */
-export function ajouterConflits(nouveaux: readonly ConflitEnAttente[]): void {
+export function addConflicts(nouveaux: readonly ConflitEnAttente[]): void {
   if (nouveaux.length > 0) liste.ecrire(Object.freeze([...liste.lire(), ...nouveaux]));
 }
 
 /** Removes the first conflict (the one just settled). */
-export function retirerPremierConflit(): void {
+export function removeFirstConflict(): void {
   if (liste.lire().length > 0) liste.ecrire(Object.freeze(liste.lire().slice(1)));
 }
 
 /** Drops every pending conflict ("Reporter"). */
-export function viderConflits(): void {
+export function clearConflicts(): void {
   if (liste.lire().length > 0) liste.ecrire(Object.freeze([]));
 }

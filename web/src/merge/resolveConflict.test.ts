@@ -1,10 +1,10 @@
 import { freshDatabase } from '../core/dbTestUtil';
 import { getDb, TABLES } from '../core/db';
 import type { EntreeJournal } from '../core/journal';
-import { lireTable } from '../core/records';
+import { readTable } from '../core/records';
 import { readTombstones } from '../core/tombstones';
 import { mergeTable } from './table';
-import { abonnerConflits, ajouterConflits, conflitsEnAttente, retirerPremierConflit, viderConflits, type ConflitEnAttente } from './pendingConflicts';
+import { subscribeConflicts, addConflicts, conflitsEnAttente, removeFirstConflict, clearConflicts, type ConflitEnAttente } from './pendingConflicts';
 import { resoudreConflit } from './resolveConflict';
 
 async function journal(): Promise<string[]> {
@@ -33,7 +33,7 @@ const conflit = (vl: number | undefined, vd: number | undefined): ConflitEnAtten
 
 beforeEach(async () => {
   await freshDatabase();
-  viderConflits();
+  clearConflicts();
 });
 
 describe('resoudreConflit', () => {
@@ -47,7 +47,7 @@ describe('resoudreConflit', () => {
     const avant = Date.now();
     const r = await resoudreConflit(c, choix, 'awa');
     expect(r.ok && r.message).toBe(`Conflit résolu sur a1b2c3d4e5 (${issue}).`);
-    const [stocke] = (await lireTable('ventes_piscicoles')).enregistrements;
+    const [stocke] = (await readTable('ventes_piscicoles')).enregistrements;
     const choisi = c[choix];
     expect(Object.keys(stocke)).toEqual([...Object.keys(choisi), ...('version_enregistrement' in choisi ? [] : ['version_enregistrement'])]);
     expect(stocke).toMatchObject({ ...choisi, version_enregistrement: attendue, op_uuid: expect.any(String), modifie_le: expect.any(String) });
@@ -78,19 +78,19 @@ describe('resoudreConflit', () => {
 describe('pending list', () => {
   test('appends after the pending ones, drops the first, empties; listeners hear each change', () => {
     const vus: number[] = [];
-    const fin = abonnerConflits(() => vus.push(conflitsEnAttente().length));
+    const fin = subscribeConflicts(() => vus.push(conflitsEnAttente().length));
     const [c1, c2, c3] = [conflit(1, 1), conflit(2, 2), conflit(3, 3)];
-    ajouterConflits([c1]);
-    ajouterConflits([]);
+    addConflicts([c1]);
+    addConflicts([]);
     const instantane = conflitsEnAttente();
     expect(conflitsEnAttente()).toBe(instantane); // stable until it changes
-    ajouterConflits([c2, c3]);
+    addConflicts([c2, c3]);
     expect(conflitsEnAttente()).toEqual([c1, c2, c3]);
-    retirerPremierConflit();
+    removeFirstConflict();
     expect(conflitsEnAttente()).toEqual([c2, c3]);
-    viderConflits();
+    clearConflicts();
     fin();
-    ajouterConflits([c1]);
+    addConflicts([c1]);
     expect(vus).toEqual([1, 3, 2, 0]);
   });
 });

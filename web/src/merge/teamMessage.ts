@@ -7,5 +7,5 @@ import { valeurPartagee } from '../core/sharedValue';
 const message = valeurPartagee('');
 
 export const messageEquipe = (): string => message.lire();
-export const abonnerMessageEquipe = (f: () => void): (() => void) => message.abonner(f);
-export const annoncerEquipe = (texte: string): void => message.ecrire(texte);
+export const subscribeTeamMessage = (f: () => void): (() => void) => message.abonner(f);
+export const announceToTeam = (texte: string): void => message.ecrire(texte);

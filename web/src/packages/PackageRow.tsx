@@ -4,9 +4,9 @@
 import { useState } from 'react';
 import { Icon } from '../ui/Icon';
 import { useShell } from '../ui/shellContext';
-import { exporterPaquet } from './export';
-import { importerPaquet } from './import';
-import { annoncerEquipe } from '../merge/teamMessage';
+import { exportPackage } from './export';
+import { importPackage } from './import';
+import { announceToTeam } from '../merge/teamMessage';
 import { useFileChooser } from '../ui/useFileChooser';
 import '../ui/sync.css';
 
@@ -15,7 +15,7 @@ interface Props {
   signaler?(message: string): void;
 }
 
-export function PackageRow({ signaler = annoncerEquipe }: Props) {
+export function PackageRow({ signaler = announceToTeam }: Props) {
   const s = useShell();
   const [occupe, setOccupe] = useState(false);
 
@@ -31,7 +31,7 @@ export function PackageRow({ signaler = annoncerEquipe }: Props) {
 
   const choix = useFileChooser((fichier) =>
     executer(async () => {
-      const r = await importerPaquet(fichier, s.compte.identifiant || 'proprietaire');
+      const r = await importPackage(fichier, s.compte.identifiant || 'proprietaire');
       if (r.ok) await s.recompter();
       return r;
     }),
@@ -39,7 +39,7 @@ export function PackageRow({ signaler = annoncerEquipe }: Props) {
 
   return (
     <div className="rangee-paquets">
-      <button type="button" className="btn btn-sync" data-testid="btn-exporter-paquet-sync" disabled={occupe} onClick={() => executer(exporterPaquet)}>
+      <button type="button" className="btn btn-sync" data-testid="btn-exporter-paquet-sync" disabled={occupe} onClick={() => executer(exportPackage)}>
         <Icon cle="exporter" taille={16} />
         Exporter paquet sync (.json)
       </button>

@@ -10,10 +10,10 @@ type Store = ReturnType<WriteTx['objectStore']>;
  * cannot even be issued, the ones already issued are left to the caller's
  * abort and their failures are not reported twice.
  */
-export async function ecrireEnBloc(store: Store, fiches: readonly object[], vider = false): Promise<void> {
+export async function writeInBulk(store: Store, fiches: readonly object[], clear = false): Promise<void> {
   const requetes: Promise<unknown>[] = [];
   try {
-    if (vider) requetes.push(store.clear());
+    if (clear) requetes.push(store.clear());
     for (const f of fiches) requetes.push(store.put(f));
   } catch (e) {
     for (const r of requetes) r.catch(() => undefined);

@@ -4,8 +4,8 @@
 import { errorText, MODULE_TABLES, nowIso } from '../core/db';
 import { readTombstones, type Tombstone } from '../core/tombstones';
 import { textToBase64 } from '../platform/base64';
-import { enregistrerFichier } from '../platform/saveFile';
-import { lireTablesModules } from './moduleTables';
+import { saveLocalFile } from '../platform/saveFile';
+import { readModuleTables } from './moduleTables';
 import { libelleAppareil } from './deviceLabel';
 
 /** A package, members in their written order. */
@@ -23,8 +23,8 @@ export function nomFichierPaquet(ms: number): string {
 }
 
 /** The package as this device would send it now: training records left out, examples kept. */
-export async function lirePaquet(maintenantMs: number = Date.now(), appareil: string = libelleAppareil()): Promise<PaquetSync> {
-  const [lues, marqueurs] = await Promise.all([lireTablesModules(), readTombstones()]);
+export async function readPackage(maintenantMs: number = Date.now(), appareil: string = libelleAppareil()): Promise<PaquetSync> {
+  const [lues, marqueurs] = await Promise.all([readModuleTables(), readTombstones()]);
   if (!marqueurs.ok) throw new Error(marqueurs.message);
   const tables: Record<string, Record<string, unknown>[]> = {};
   MODULE_TABLES.forEach((t, i) => {
@@ -39,17 +39,17 @@ export function textePaquet(p: PaquetSync): string {
 }
 
 /** ExportPackage: builds and saves the package; the message is for the team screen's box. */
-export async function exporterPaquet(): Promise<{ ok: boolean; message: string }> {
+export async function exportPackage(): Promise<{ ok: boolean; message: string }> {
   const maintenant = Date.now();
   let paquet: PaquetSync;
   let base64: string;
   try {
-    paquet = await lirePaquet(maintenant);
+    paquet = await readPackage(maintenant);
     base64 = textToBase64(textePaquet(paquet));
   } catch (e) {
     return { ok: false, message: 'Export du paquet de synchronisation impossible : ' + errorText(e) };
   }
-  const enregistre = await enregistrerFichier(nomFichierPaquet(maintenant), 'application/json', base64, false);
+  const enregistre = await saveLocalFile(nomFichierPaquet(maintenant), 'application/json', base64, false);
   if (!enregistre.ok) return { ok: false, message: enregistre.message };
   return { ok: true, message: `Paquet de synchronisation exporté (incluant ${paquet.tombstones.length} suppression(s)). ${enregistre.message}` };
 }

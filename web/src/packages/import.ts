@@ -10,9 +10,9 @@ import { MODULES } from '../core/catalogue';
 import { getDb, inWriteTx, MODULE_TABLES, TABLES } from '../core/db';
 import { oublierTables } from '../core/tableCache';
 import { applyTombstonesInTx } from '../core/tombstones';
-import { ecrireEnBloc } from './bulkWrite';
+import { writeInBulk } from './bulkWrite';
 import { mergeTable } from '../merge/table';
-import { ajouterConflits, type ConflitEnAttente } from '../merge/pendingConflicts';
+import { addConflicts, type ConflitEnAttente } from '../merge/pendingConflicts';
 import { estFicheRecue, estObjet } from '../merge/receivedRecords';
 
 export const MESSAGE_PAQUET_INVALIDE = 'Fichier de synchronisation invalide.';
@@ -33,7 +33,7 @@ const rien = { ajoutes: 0, remplaces: 0, supprimes: 0, conflits: 0 };
  * pending list. `utilisateur` (signed-in identifiant or "proprietaire") signs
  * the deletions' journal entry.
  */
-export async function importerTextePaquet(texte: string, utilisateur: string): Promise<ResultatImportPaquet> {
+export async function importPackageText(texte: string, utilisateur: string): Promise<ResultatImportPaquet> {
   let paquet: unknown;
   try {
     paquet = JSON.parse(texte);
@@ -58,7 +58,7 @@ export async function importerTextePaquet(texte: string, utilisateur: string): P
         const locales = (await store.getAll()) as Record<string, unknown>[];
         const entrantes = (tables[m.table] as unknown[]).filter(estFicheRecue);
         const r = mergeTable(locales, entrantes, m.table);
-        await ecrireEnBloc(store, [...r.ajoutes, ...r.remplaces]);
+        await writeInBulk(store, [...r.ajoutes, ...r.remplaces]);
         if (r.ajoutes.length + r.remplaces.length > 0) touchees.add(m.table);
         totaux.ajoutes += r.ajoutes.length;
         totaux.remplaces += r.remplaces.length;
@@ -66,7 +66,7 @@ export async function importerTextePaquet(texte: string, utilisateur: string): P
       }
     });
     if (touchees.size > 0) oublierTables(db, [...touchees]);
-    ajouterConflits(conflits);
+    addConflicts(conflits);
     const { ajoutes, remplaces, supprimes } = totaux;
     return {
       ok: true,
@@ -82,7 +82,7 @@ export async function importerTextePaquet(texte: string, utilisateur: string): P
 }
 
 /** ImportPackage from a chosen file; without a file nothing happens (empty message). */
-export async function importerPaquet(fichier: Blob | null | undefined, utilisateur: string): Promise<ResultatImportPaquet> {
+export async function importPackage(fichier: Blob | null | undefined, utilisateur: string): Promise<ResultatImportPaquet> {
   if (!fichier) return { ok: true, message: '', ...rien };
   let texte: string;
   try {
@@ -90,5 +90,5 @@ export async function importerPaquet(fichier: Blob | null | undefined, utilisate
   } catch {
     return { ok: false, message: MESSAGE_PAQUET_INVALIDE, ...rien };
   }
-  return importerTextePaquet(texte, utilisateur);
+  return importPackageText(texte, utilisateur);
 }

@@ -3,11 +3,11 @@ import { IDBFactory } from 'fake-indexeddb';
 import { closeDb, getDb, MODULE_TABLES, TABLES } from '../core/db';
 import { generateExamples } from '../core/examples';
 import type { EntreeJournal } from '../core/journal';
-import { deleteGroup, lireTable, upsert } from '../core/records';
+import { deleteGroup, readTable, upsert } from '../core/records';
 import { readTombstones } from '../core/tombstones';
-import { exporterPaquet, lirePaquet, textePaquet } from './export';
-import { importerPaquet, importerTextePaquet, MESSAGE_PAQUET_INVALIDE } from './import';
-import { ajouterConflits, conflitsEnAttente, viderConflits } from '../merge/pendingConflicts';
+import { exportPackage, readPackage, textePaquet } from './export';
+import { importPackage, importPackageText, MESSAGE_PAQUET_INVALIDE } from './import';
+import { addConflicts, conflitsEnAttente, clearConflicts } from '../merge/pendingConflicts';
 import { dumpDatabase, fakeSaveBridge, injecterPanne, type Panne } from './testUtil';
 
 async function journal(): Promise<string[]> {
@@ -15,14 +15,14 @@ async function journal(): Promise<string[]> {
   return all.map((e) => `${e.action} ${e.cible} ${e.details} ${e.utilisateur}`);
 }
 
-const ids = async (t: string) => (await lireTable(t)).enregistrements.map((r) => r.id);
-const fiche = async (t: string, id: string) => (await lireTable(t)).enregistrements.find((r) => r.id === id);
+const ids = async (t: string) => (await readTable(t)).enregistrements.map((r) => r.id);
+const fiche = async (t: string, id: string) => (await readTable(t)).enregistrements.find((r) => r.id === id);
 const messageSync = (a: number, r: number, s: number, c: number) =>
   `Synchronisation : ${a} ajouté(s), ${r} mis à jour, ${s} supprimé(s), ${c} conflit(s) à arbitrer.`;
 
 /** The package this device would export now, as file text. */
 async function paquet(): Promise<string> {
-  return textePaquet(await lirePaquet(Date.now(), 'Appareil test'));
+  return textePaquet(await readPackage(Date.now(), 'Appareil test'));
 }
 
 /** A device of its own: switching to it makes its database the current one. */
@@ -46,7 +46,7 @@ async function surUnAutreAppareil<T>(f: () => Promise<T>): Promise<T> {
 
 beforeEach(async () => {
   await freshDatabase();
-  viderConflits();
+  clearConflicts();
   delete window.veldraHote;
 });
 
@@ -57,7 +57,7 @@ describe('export', () => {
     await deleteGroup('etangs_bassins', ['ex-module2-1', 'fantome'], 'awa');
     const { fichiers } = fakeSaveBridge();
 
-    const r = await exporterPaquet();
+    const r = await exportPackage();
     expect(fichiers).toHaveLength(1);
     const { nomFichier, texte, ouvrirApres } = fichiers[0];
     expect(r).toEqual({
@@ -75,16 +75,16 @@ describe('export', () => {
     expect(Object.keys(p.tables)).toEqual(MODULE_TABLES);
     expect(p.tables.caisse_piscicole.map((f: { id: string }) => f.id)).toEqual(['ex-module5-1', 'ex-module5-2', 'ex-module5-3']);
     expect(p.tables.etangs_bassins.map((f: { id: string }) => f.id)).toEqual(['ex-module2-2', 'ex-module2-3']);
-    expect(JSON.stringify(p.tables.ventes_piscicoles)).toBe(JSON.stringify((await lireTable('ventes_piscicoles')).enregistrements));
+    expect(JSON.stringify(p.tables.ventes_piscicoles)).toBe(JSON.stringify((await readTable('ventes_piscicoles')).enregistrements));
     expect(p.tombstones.map((t: { id: string }) => t.id)).toEqual(['ex-module2-1', 'fantome']);
     // the label stays the same from one export to the next
-    await exporterPaquet();
+    await exportPackage();
     expect(JSON.parse(fichiers[1].texte).appareil_emetteur).toBe(p.appareil_emetteur);
   });
 
   test('a refused save gives the save message alone', async () => {
     fakeSaveBridge('Accès refusé');
-    expect(await exporterPaquet()).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Accès refusé" });
+    expect(await exportPackage()).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Accès refusé" });
   });
 });
 
@@ -93,7 +93,7 @@ describe('import', () => {
     await generateExamples('awa');
     await deleteGroup('etangs_bassins', ['ex-module2-1'], 'awa');
     const avant = await dumpDatabase();
-    expect(await importerTextePaquet(await paquet(), 'awa')).toEqual({
+    expect(await importPackageText(await paquet(), 'awa')).toEqual({
       ok: true,
       message: messageSync(0, 0, 0, 0),
       ajoutes: 0,
@@ -112,7 +112,7 @@ describe('import', () => {
     await generateExamples('awa');
     const initial = await paquet();
     await b.activer();
-    expect((await importerTextePaquet(initial, 'kevin')).message).toBe(messageSync(15, 0, 0, 0));
+    expect((await importPackageText(initial, 'kevin')).message).toBe(messageSync(15, 0, 0, 0));
     // device B: its own sale, a newer pond, an older stock item, a deletion, and a parallel edit
     await upsert('ventes_piscicoles', { id: 'vb', nom_client: 'Papa Jo' }, 'kevin');
     await upsert('etangs_bassins', { id: 'ex-module2-2', designation: 'Étang B (v2)' }, 'kevin');
@@ -127,10 +127,10 @@ describe('import', () => {
     await upsert('ventes_piscicoles', { id: 'ex-module1-2', prix_unitaire: 2600 }, 'awa');
     await upsert('clients_partenaires', { id: 'c-formation', nom_complet: 'Exercice' }, 'awa', true);
     const enAttente = { table: 't', id: 'deja', local: {}, distant: {}, source: 'wifi' as const };
-    ajouterConflits([enAttente]);
+    addConflicts([enAttente]);
     const journalAvant = await journal();
 
-    const r = await importerPaquet(new Blob([texteB]), 'awa');
+    const r = await importPackage(new Blob([texteB]), 'awa');
     expect(r).toEqual({ ok: true, message: messageSync(1, 1, 1, 1), ajoutes: 1, remplaces: 1, supprimes: 1, conflits: 1 });
     expect(await ids('ventes_piscicoles')).toContain('vb');
     expect((await fiche('etangs_bassins', 'ex-module2-2'))?.designation).toBe('Étang B (v3)');
@@ -155,7 +155,7 @@ describe('import', () => {
 
   test('bad elements are skipped, unknown tables ignored, a missing table untouched', async () => {
     await generateExamples('awa');
-    const avantEtangs = JSON.stringify((await lireTable('etangs_bassins')).enregistrements);
+    const avantEtangs = JSON.stringify((await readTable('etangs_bassins')).enregistrements);
     const texte = JSON.stringify({
       tables: {
         ventes_piscicoles: [null, 3, 'x', [], { nom: 'sans id' }, { id: 7 }, { id: '' }, { id: 'ok-1', nom_client: 'Bon' }],
@@ -164,11 +164,11 @@ describe('import', () => {
       },
       tombstones: [null, { table: 'caisse_piscicole' }, { id: 'ex-module5-1' }, { table: 'comptes', id: 'c1' }, { table: 'caisse_piscicole', id: 'ex-module5-2' }],
     });
-    const r = await importerTextePaquet(texte, '');
+    const r = await importPackageText(texte, '');
     expect(r).toMatchObject({ ok: true, ajoutes: 1, supprimes: 1 });
     expect(await ids('ventes_piscicoles')).toEqual(['ex-module1-1', 'ex-module1-2', 'ex-module1-3', 'ok-1']);
     expect(await ids('caisse_piscicole')).toEqual(['ex-module5-1', 'ex-module5-3']);
-    expect(JSON.stringify((await lireTable('etangs_bassins')).enregistrements)).toBe(avantEtangs);
+    expect(JSON.stringify((await readTable('etangs_bassins')).enregistrements)).toBe(avantEtangs);
     expect(await (await getDb()).getAll(TABLES.comptes)).toEqual([]);
     expect((await readTombstones()).tombstones.map((t) => `${t.table}:${t.id}`)).toEqual(['comptes:c1', 'caisse_piscicole:ex-module5-2']);
     expect((await journal()).at(-1)).toBe('SYNC_TOMBSTONES sync_locale nb=1 proprietaire');
@@ -179,7 +179,7 @@ describe('import', () => {
     const texte = await paquet();
     await deleteGroup('ventes_piscicoles', ['ex-module1-1'], 'awa');
     const sansMarqueurs = JSON.stringify({ ...JSON.parse(texte), tombstones: [] });
-    expect((await importerTextePaquet(sansMarqueurs, 'awa')).message).toBe(messageSync(1, 0, 0, 0));
+    expect((await importPackageText(sansMarqueurs, 'awa')).message).toBe(messageSync(1, 0, 0, 0));
     expect(await ids('ventes_piscicoles')).toContain('ex-module1-1');
     expect((await readTombstones()).tombstones.map((t) => t.id)).toEqual(['ex-module1-1']);
   });
@@ -197,12 +197,12 @@ describe('import', () => {
       return paquet();
     });
     await upsert('ventes_piscicoles', { id: 'ex-module1-3', nom_client: 'Ici' }, 'awa');
-    await lireTable('ventes_piscicoles'); // the cache must not show a write that did not happen
+    await readTable('ventes_piscicoles'); // the cache must not show a write that did not happen
     const avant = await dumpDatabase();
     const retablir = panne ? injecterPanne(...panne) : () => undefined;
     let r;
     try {
-      r = await importerTextePaquet(texte ?? autre, 'awa');
+      r = await importPackageText(texte ?? autre, 'awa');
     } finally {
       retablir();
     }
@@ -213,6 +213,6 @@ describe('import', () => {
   });
 
   test('without a file nothing happens', async () => {
-    expect(await importerPaquet(null, 'awa')).toMatchObject({ ok: true, message: '' });
+    expect(await importPackage(null, 'awa')).toMatchObject({ ok: true, message: '' });
   });
 });

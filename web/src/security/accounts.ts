@@ -20,7 +20,7 @@ export function estPinValide(pin: unknown): pin is string {
 }
 
 /** Every account of the device, in table order. */
-export async function lireComptes(): Promise<{ ok: boolean; message: string; comptes: Compte[] }> {
+export async function readAccounts(): Promise<{ ok: boolean; message: string; comptes: Compte[] }> {
   try {
     const db = await getDb();
     return { ok: true, message: '', comptes: (await db.getAll(TABLES.comptes)) as Compte[] };
@@ -30,7 +30,7 @@ export async function lireComptes(): Promise<{ ok: boolean; message: string; com
 }
 
 /** Writes (creates or replaces) one account record. */
-export async function ecrireCompte(compte: Compte): Promise<{ ok: boolean; message: string }> {
+export async function writeAccount(compte: Compte): Promise<{ ok: boolean; message: string }> {
   try {
     const db = await getDb();
     await db.put(TABLES.comptes, compte);
@@ -56,7 +56,7 @@ export type ResultatCreationProprietaire = { ok: true; message: string; compte: 
  * transaction, then the session marker. Refuses an empty identifiant or a PIN
  * that is not six digits with the assistant's messages.
  */
-export async function creerProprietaire(
+export async function createOwner(
   identifiant: string,
   pin: string,
   structure: Structure,
@@ -85,7 +85,7 @@ export async function creerProprietaire(
       await tx.objectStore(TABLES.parametres).put({ cle: CLE_STRUCTURE, valeur: structure });
       await appendInTx(tx, ident, 'INITIALISATION', 'appareil_maitre', String(structure.nomOrganisme ?? ''));
     });
-    ecrireMarqueurSession(compte.id);
+    writeSessionMarker(compte.id);
     return { ok: true, message: '', compte };
   } catch (e) {
     return { ok: false, message: 'Création du compte impossible : ' + errorText(e) };
@@ -93,22 +93,22 @@ export async function creerProprietaire(
 }
 
 /** Id of the signed-in account, or null. */
-export function lireMarqueurSession(): string | null {
+export function readSessionMarker(): string | null {
   return session.get(SESSION_UID_KEY);
 }
 
 /** Remembers the signed-in account for the life of the window (failure ignored). */
-export function ecrireMarqueurSession(id: string): void {
+export function writeSessionMarker(id: string): void {
   session.set(SESSION_UID_KEY, id);
 }
 
 /** Forgets the signed-in account (on every lock). */
-export function effacerMarqueurSession(): void {
+export function clearSessionMarker(): void {
   session.remove(SESSION_UID_KEY);
 }
 
 /** The account named by the session marker when it exists and is active (a reload within a running session). */
-export function compteDeSession(comptes: readonly Compte[], uid: string | null = lireMarqueurSession()): Compte | undefined {
+export function compteDeSession(comptes: readonly Compte[], uid: string | null = readSessionMarker()): Compte | undefined {
   if (!uid) return undefined;
   return comptes.find((c) => c.id === uid && c.actif === true);
 }

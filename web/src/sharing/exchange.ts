@@ -9,9 +9,9 @@
 
 import { errorText } from '../core/db';
 import type { Invitation } from '../security/invitations';
-import { pousserSnapshot, tirerMutations, type RapportTirage, type SessionWifi } from './host';
-import { appliquerEnAttente, recevoirRapport } from './pending';
-import { construireSnapshot, empreinteSnapshot, type SnapshotConstruit, type SourcesMemoire } from './snapshot';
+import { pushSnapshot, pullMutations, type RapportTirage, type SessionWifi } from './host';
+import { applyPending, receiveReport } from './pending';
+import { buildSnapshot, empreinteSnapshot, type SnapshotConstruit, type SourcesMemoire } from './snapshot';
 
 /** What an exchange did, for the screens to follow. */
 export interface ResultatEchange {
@@ -70,7 +70,7 @@ const vide = (): ResultatEchange => ({
 });
 
 /** The exchange over the shell's in-memory state, read at each run. */
-export function creerEchangeWifi(memoire: () => SourcesMemoire): EchangeWifi {
+export function createWifiExchange(memoire: () => SourcesMemoire): EchangeWifi {
   let enCours = false;
   let dernier: SnapshotConstruit | null = null;
   // What a pull brought but could not be stored: joined to the next pull, since the server
@@ -92,8 +92,8 @@ export function creerEchangeWifi(memoire: () => SourcesMemoire): EchangeWifi {
     return r;
   }
 
-  async function appliquer(r: ResultatEchange): Promise<void> {
-    const a = await appliquerEnAttente();
+  async function apply(r: ResultatEchange): Promise<void> {
+    const a = await applyPending();
     r.ecrites += a.ecrites;
     if (!a.ok) throw new Error(a.message);
   }
@@ -108,14 +108,14 @@ export function creerEchangeWifi(memoire: () => SourcesMemoire): EchangeWifi {
     oublierPousse() {
       dernier = null;
     },
-    appliquerReliquat: () => garde(appliquer),
+    appliquerReliquat: () => garde(apply),
     echanger: () =>
       garde(async (r) => {
-        const rapport = await tirerMutations();
+        const rapport = await pullMutations();
         r.sessions = rapport.sessions;
         r.revision = rapport.revision;
         const recu = joindre(nonStocke, rapport);
-        const stocke = await recevoirRapport(recu, memoire().invitations);
+        const stocke = await receiveReport(recu, memoire().invitations);
         if (!stocke.ok) {
           nonStocke = recu;
           throw new Error(stocke.message);
@@ -123,16 +123,16 @@ export function creerEchangeWifi(memoire: () => SourcesMemoire): EchangeWifi {
         nonStocke = null;
         r.comptesMaj = stocke.comptesMaj;
         r.invitations = stocke.invitations;
-        await appliquer(r);
+        await apply(r);
 
         const rienRecu = recu.mutations.length === 0 && recu.comptes_maj === null && recu.invitations_maj === null;
         if (rienRecu && dernier && (await empreinteSnapshot(memoire())) === dernier.empreinte) return;
-        const s = await construireSnapshot(memoire());
+        const s = await buildSnapshot(memoire());
         if (rienRecu && dernier && s.json === dernier.json) {
           dernier = s;
           return;
         }
-        const p = await pousserSnapshot(s.json);
+        const p = await pushSnapshot(s.json);
         if (!p.ok) throw new Error("Le serveur Wi-Fi n'a pas accepté le snapshot.");
         dernier = s;
         r.pousse = true;

@@ -77,7 +77,7 @@ function sessions(v: unknown): SessionWifi[] {
 }
 
 /** A status from the server's JSON text; anything unreadable falls back field by field to the default. */
-export function lireStatut(json: unknown): StatutServeur {
+export function readStatus(json: unknown): StatutServeur {
   const d = statutParDefaut();
   let v: unknown = json;
   if (typeof json === 'string') v = JSON.parse(json);
@@ -93,7 +93,7 @@ export function lireStatut(json: unknown): StatutServeur {
 }
 
 /** A pull report from the server's JSON text. */
-export function lireRapport(json: unknown): RapportTirage {
+export function readReport(json: unknown): RapportTirage {
   const s = objet(typeof json === 'string' ? JSON.parse(json) : json);
   return {
     mutations: Array.isArray(s.mutations) ? (s.mutations.filter((m) => m && typeof m === 'object') as MutationWifi[]) : [],
@@ -111,13 +111,13 @@ function originePage(): string {
 }
 
 /** Starts the server with a snapshot. Rejects with the host's text. */
-export async function demarrerServeur(snapshotJson: string): Promise<StatutServeur> {
+export async function startServer(snapshotJson: string): Promise<StatutServeur> {
   if (!hasNativeHost()) return { ...statutParDefaut(), url_base: originePage() };
-  return lireStatut(await invokeNative('demarrer_serveur_wifi', { port: PORT_WIFI, snapshotJson }));
+  return readStatus(await invokeNative('demarrer_serveur_wifi', { port: PORT_WIFI, snapshotJson }));
 }
 
 /** Stops the server. Rejects with the host's text. */
-export async function arreterServeur(): Promise<{ ok: true }> {
+export async function stopServer(): Promise<{ ok: true }> {
   if (hasNativeHost()) await invokeNative('arreter_serveur_wifi', {});
   return { ok: true };
 }
@@ -126,23 +126,23 @@ export async function arreterServeur(): Promise<{ ok: true }> {
 export async function etatServeur(): Promise<StatutServeur> {
   if (!hasNativeHost()) return statutParDefaut();
   try {
-    return lireStatut(await invokeNative('etat_serveur_wifi', {}));
+    return readStatus(await invokeNative('etat_serveur_wifi', {}));
   } catch {
     return statutParDefaut();
   }
 }
 
 /** Pushes a snapshot. Rejects with the host's text. */
-export async function pousserSnapshot(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
+export async function pushSnapshot(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
   if (!hasNativeHost()) return { ok: false, revision: 0 };
   const r = objet(JSON.parse(String(await invokeNative('maj_snapshot_wifi', { snapshotJson }))));
   return { ok: r.ok === true, revision: nombre(r.revision) };
 }
 
 /** Takes the server's queue. Rejects with the host's text. */
-export async function tirerMutations(): Promise<RapportTirage> {
+export async function pullMutations(): Promise<RapportTirage> {
   if (!hasNativeHost()) return { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 0 };
-  return lireRapport(await invokeNative('tirer_mutations_wifi', {}));
+  return readReport(await invokeNative('tirer_mutations_wifi', {}));
 }
 
 /** Revokes one session. Rejects with the host's text. */

@@ -13,7 +13,7 @@ import { appendInTx } from '../core/journal';
 import { deleteGroup, upsert } from '../core/records';
 import { readTombstones } from '../core/tombstones';
 import type { Compte } from '../security/accounts';
-import { ecrireInvitationsInTx, CLE_INVITATIONS } from '../security/invitationStore';
+import { writeInvitationsInTx, CLE_INVITATIONS } from '../security/invitationStore';
 import { commeListeInvitations, type Invitation } from '../security/invitations';
 import type { MutationWifi, RapportTirage } from './host';
 import { compteApresPremierAcces, invitationsApresServeur } from './merge';
@@ -32,7 +32,7 @@ function liste(row: Ligne): MutationWifi[] {
 }
 
 /** The stored list, oldest first. */
-export async function lireEnAttente(): Promise<MutationWifi[]> {
+export async function readPending(): Promise<MutationWifi[]> {
   const db = await getDb();
   return liste((await db.get(TABLES.meta, CLE_MUTATIONS_EN_ATTENTE)) as Ligne);
 }
@@ -52,7 +52,7 @@ export interface ResultatReception {
  * of the list (an operation id already listed is not added twice), the first
  * accesses reach `comptes`, the invitation statuses reach the stored list.
  */
-export async function recevoirRapport(rapport: Pick<RapportTirage, 'mutations' | 'comptes_maj' | 'invitations_maj'>, invitationsMemoire: readonly Invitation[]): Promise<ResultatReception> {
+export async function receiveReport(rapport: Pick<RapportTirage, 'mutations' | 'comptes_maj' | 'invitations_maj'>, invitationsMemoire: readonly Invitation[]): Promise<ResultatReception> {
   const comptesMaj = Array.isArray(rapport.comptes_maj) && rapport.comptes_maj.length > 0;
   const avecInvitations = Array.isArray(rapport.invitations_maj);
   if (rapport.mutations.length === 0 && !comptesMaj && !avecInvitations) return { ok: true, message: '', comptesMaj: false, invitations: null };
@@ -83,7 +83,7 @@ export async function recevoirRapport(rapport: Pick<RapportTirage, 'mutations' |
       if (!avecInvitations) return null;
       const stockees = commeListeInvitations(((await meta.get(CLE_INVITATIONS)) as Ligne)?.valeur) ?? [...invitationsMemoire];
       const suivantes = invitationsApresServeur(stockees, rapport.invitations_maj!);
-      await ecrireInvitationsInTx(tx, suivantes);
+      await writeInvitationsInTx(tx, suivantes);
       return suivantes;
     });
     return { ok: true, message: '', comptesMaj, invitations };
@@ -105,7 +105,7 @@ async function dejaSupprimee(table: string, id: string, utilisateur: string): Pr
 }
 
 /** Writes one mutation; rejects with the write's message when it fails. */
-async function appliquer(m: MutationWifi): Promise<Issue> {
+async function apply(m: MutationWifi): Promise<Issue> {
   const upsertOk = m.type === 'upsert' && texteNonVide(m.table) && !!m.record && typeof m.record === 'object' && !Array.isArray(m.record);
   const deleteOk = m.type === 'delete' && texteNonVide(m.table) && texteNonVide(m.id);
   if (!upsertOk && !deleteOk) return 'ignoree';
@@ -123,7 +123,7 @@ async function appliquer(m: MutationWifi): Promise<Issue> {
 }
 
 /** Takes the mutation off the stored list (its first equal entry), journaling a refusal with it. */
-async function retirer(m: MutationWifi, refusee: boolean): Promise<void> {
+async function remove(m: MutationWifi, refusee: boolean): Promise<void> {
   const db = await getDb();
   const cle = JSON.stringify(m);
   await inWriteTx(db, [TABLES.meta, TABLES.journal], async (tx) => {
@@ -150,15 +150,15 @@ export interface ResultatApplication {
  * Applies the stored mutations oldest first, each taken off the list once
  * written. Stops at the first failure, leaving it and the later ones stored.
  */
-export async function appliquerEnAttente(): Promise<ResultatApplication> {
+export async function applyPending(): Promise<ResultatApplication> {
   let ecrites = 0;
   let refusees = 0;
   try {
     for (;;) {
-      const [m] = await lireEnAttente();
+      const [m] = await readPending();
       if (!m) break;
-      const issue = await appliquer(m);
-      await retirer(m, issue === 'refusee');
+      const issue = await apply(m);
+      await remove(m, issue === 'refusee');
       if (issue === 'ecrite') ecrites++;
       if (issue === 'refusee') refusees++;
     }

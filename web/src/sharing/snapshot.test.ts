@@ -2,12 +2,12 @@ import { getDb, TABLES } from '../core/db';
 import { freshDatabase } from '../core/dbTestUtil';
 import { deleteGroup, upsert } from '../core/records';
 import { mergeTombstones } from '../core/tombstones';
-import { enregistrerStructure, structureParDefaut } from '../core/identity';
-import { ecrireInvitations } from '../security/invitationStore';
-import { creerInvitation, type Invitation } from '../security/invitations';
-import { construireSnapshot, empreinteSnapshot, type SourcesMemoire } from './snapshot';
+import { saveStructure, structureParDefaut } from '../core/identity';
+import { writeInvitations } from '../security/invitationStore';
+import { createInvitation, type Invitation } from '../security/invitations';
+import { buildSnapshot, empreinteSnapshot, type SourcesMemoire } from './snapshot';
 
-const inv = creerInvitation({ collaborateurId: 'c-1', identifiant: 'awa.k', nomComplet: 'Awa', telephoneWhatsapp: '', base: 'http://x' }, Date.UTC(2026, 10, 28, 9, 0), () => 4207);
+const inv = createInvitation({ collaborateurId: 'c-1', identifiant: 'awa.k', nomComplet: 'Awa', telephoneWhatsapp: '', base: 'http://x' }, Date.UTC(2026, 10, 28, 9, 0), () => 4207);
 const sansMs = (() => {
   const { expire_le_ms: _ms, ...reste } = inv;
   return reste as Invitation;
@@ -17,17 +17,17 @@ const compte = { id: 'c-1', identifiant: 'awa.k', role: 'operateur', sel_hex: 'a
 
 beforeEach(freshDatabase);
 
-describe('construireSnapshot', () => {
+describe('buildSnapshot', () => {
   test('keys in order; no training records; accounts with hashes; expire_le_ms filled; markers; stored identity over defaults', async () => {
     const vente = await upsert('ventes_piscicoles', { id: 'v1', nom_client: 'Maman Solange' }, 'admin');
     await upsert('ventes_piscicoles', { id: 'v2', nom_client: 'Formation' }, 'admin', true);
     await upsert('stocks_piscicoles', { id: 's1' }, 'admin');
     await deleteGroup('stocks_piscicoles', ['s1'], 'admin');
     await (await getDb()).put(TABLES.comptes, compte);
-    await ecrireInvitations([sansMs]);
-    await enregistrerStructure({ ...structureParDefaut(), nomOrganisme: 'Ferme de Kintélé', devise: undefined as unknown as string }, 'admin');
+    await writeInvitations([sansMs]);
+    await saveStructure({ ...structureParDefaut(), nomOrganisme: 'Ferme de Kintélé', devise: undefined as unknown as string }, 'admin');
 
-    const snap = JSON.parse((await construireSnapshot(memoire())).json);
+    const snap = JSON.parse((await buildSnapshot(memoire())).json);
     expect(Object.keys(snap)).toEqual(['app_nom', 'app_version', 'identifiant_paquet', 'structure', 'comptes', 'invitations', 'tables', 'tombstones']);
     expect(snap).toMatchObject({ app_nom: 'VELDRA Ondivo', app_version: '1.0.1', identifiant_paquet: 'com.veldra.ondivo' });
     expect(snap.structure).toMatchObject({ nomOrganisme: 'Ferme de Kintélé', devise: 'FCFA' });
@@ -41,7 +41,7 @@ describe('construireSnapshot', () => {
 
   test('nothing stored: the identity and the invitation list held in memory', async () => {
     await (await getDb()).put(TABLES.meta, { cle: 'invitations_equipe', valeur: 'abîmé' });
-    const snap = JSON.parse((await construireSnapshot(memoire({ invitations: [sansMs] }))).json);
+    const snap = JSON.parse((await buildSnapshot(memoire({ invitations: [sansMs] }))).json);
     expect(snap.structure.nomOrganisme).toBe('En mémoire');
     expect(snap.invitations).toEqual([inv]);
     expect(snap.tombstones).toEqual([]);
@@ -51,7 +51,7 @@ describe('construireSnapshot', () => {
 describe('empreinteSnapshot', () => {
   test('unchanged while nothing changes; moves with records, accounts, invitations, markers and identity', async () => {
     await upsert('ventes_piscicoles', { id: 'v1' }, 'admin');
-    const base = await construireSnapshot(memoire());
+    const base = await buildSnapshot(memoire());
     let avant = base.empreinte;
     expect(await empreinteSnapshot(memoire())).toBe(avant);
 
@@ -61,15 +61,15 @@ describe('empreinteSnapshot', () => {
       ['record deleted', () => deleteGroup('ventes_piscicoles', ['v1'], 'admin')],
       ['account written', async () => (await getDb()).put(TABLES.comptes, compte)],
       ['account revoked', async () => (await getDb()).put(TABLES.comptes, { ...compte, actif: false })],
-      ['invitations stored', () => ecrireInvitations([inv])],
+      ['invitations stored', () => writeInvitations([inv])],
       ['markers merged', () => mergeTombstones([{ table: 'x', id: 'y', deleted_at: 'z', deleted_by: 'w' }])],
-      ['identity saved', () => enregistrerStructure({ ...structureParDefaut(), nomOrganisme: 'Autre' }, 'admin')],
+      ['identity saved', () => saveStructure({ ...structureParDefaut(), nomOrganisme: 'Autre' }, 'admin')],
     ];
-    for (const [label, changer] of changements) {
-      await changer();
+    for (const [label, change] of changements) {
+      await change();
       const apres = await empreinteSnapshot(memoire());
       expect(apres, label).not.toBe(avant);
-      expect((await construireSnapshot(memoire())).empreinte, label).toBe(apres);
+      expect((await buildSnapshot(memoire())).empreinte, label).toBe(apres);
       avant = apres;
     }
   });

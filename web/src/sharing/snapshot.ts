@@ -10,7 +10,7 @@
 
 import { MODULES } from '../core/catalogue';
 import { getDb, PACKAGE_ID, TABLES } from '../core/db';
-import { lireTable } from '../core/records';
+import { readTable } from '../core/records';
 import { generationTable } from '../core/tableCache';
 import { asTombstoneList, CLE_TOMBSTONES } from '../core/tombstones';
 import { CLE_STRUCTURE, structureEffective, type Structure } from '../core/identity';
@@ -33,7 +33,7 @@ interface PartiesLegeres {
   tombstones: unknown[];
 }
 
-async function lirePartiesLegeres(memoire: SourcesMemoire): Promise<PartiesLegeres> {
+async function readLightParts(memoire: SourcesMemoire): Promise<PartiesLegeres> {
   const db = await getDb();
   const tx = db.transaction([TABLES.comptes, TABLES.meta, TABLES.parametres]);
   const [comptes, inv, tomb, struct] = await Promise.all([
@@ -58,7 +58,7 @@ function generations(): string {
 /** The fingerprint of what a snapshot built now would hold. Rejects when the database cannot be read. */
 export async function empreinteSnapshot(memoire: SourcesMemoire): Promise<string> {
   const g = generations();
-  return g + '|' + JSON.stringify(await lirePartiesLegeres(memoire));
+  return g + '|' + JSON.stringify(await readLightParts(memoire));
 }
 
 /** A built snapshot as JSON text, with the fingerprint of its sources. */
@@ -68,13 +68,13 @@ export interface SnapshotConstruit {
 }
 
 /** Builds the snapshot. Rejects when a table cannot be read. */
-export async function construireSnapshot(memoire: SourcesMemoire): Promise<SnapshotConstruit> {
+export async function buildSnapshot(memoire: SourcesMemoire): Promise<SnapshotConstruit> {
   // generations first: a write during the reads makes the next fingerprint differ
   const g = generations();
-  const legeres = await lirePartiesLegeres(memoire);
+  const legeres = await readLightParts(memoire);
   const tables: Record<string, unknown[]> = {};
   for (const m of MODULES) {
-    const r = await lireTable(m.table);
+    const r = await readTable(m.table);
     if (!r.ok) throw new Error(r.message);
     tables[m.table] = r.enregistrements.filter((e) => e.est_formation !== true);
   }

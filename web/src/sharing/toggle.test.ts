@@ -2,10 +2,10 @@ import { getDb, TABLES } from '../core/db';
 import { freshDatabase } from '../core/dbTestUtil';
 import type { EntreeJournal } from '../core/journal';
 import { structureParDefaut } from '../core/identity';
-import { creerEchangeWifi } from './exchange';
+import { createWifiExchange } from './exchange';
 import { statutParDefaut, type SessionWifi } from './host';
 import { FauxHoteWifi } from './testHost';
-import { basculerPartage, revoquerAppareil } from './toggle';
+import { toggleSharing, revoquerAppareil } from './toggle';
 
 const memoire = () => ({ invitations: [], structure: structureParDefaut() });
 
@@ -17,9 +17,9 @@ async function journal(): Promise<Pick<EntreeJournal, 'utilisateur' | 'action' |
 beforeEach(freshDatabase);
 afterEach(() => FauxHoteWifi.retirer());
 
-describe('basculerPartage', () => {
+describe('toggleSharing', () => {
   test('without a native host nothing starts and the preview message shows', async () => {
-    const r = await basculerPartage(statutParDefaut(), 'Admin', memoire(), creerEchangeWifi(memoire));
+    const r = await toggleSharing(statutParDefaut(), 'Admin', memoire(), createWifiExchange(memoire));
     expect(r).toEqual({
       ok: false,
       message:
@@ -31,8 +31,8 @@ describe('basculerPartage', () => {
 
   test('starts with a snapshot on port 47820, journals, then stops and journals', async () => {
     const hote = new FauxHoteWifi().installer();
-    const echange = creerEchangeWifi(memoire);
-    const marche = await basculerPartage(statutParDefaut(), 'Admin', memoire(), echange);
+    const echange = createWifiExchange(memoire);
+    const marche = await toggleSharing(statutParDefaut(), 'Admin', memoire(), echange);
     expect(marche).toMatchObject({
       ok: true,
       message: "Partage Wi-Fi local actif sur http://192.168.1.34:47820. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.",
@@ -42,7 +42,7 @@ describe('basculerPartage', () => {
     // the start carried the snapshot: the first exchange has nothing to send
     expect((await echange.echanger()).pousse).toBe(false);
 
-    const arret = await basculerPartage(marche.statut, '', memoire(), echange);
+    const arret = await toggleSharing(marche.statut, '', memoire(), echange);
     expect(arret).toEqual({ ok: true, message: 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.', statut: statutParDefaut() });
     expect(hote.actif).toBe(false);
     expect(await journal()).toEqual([
@@ -59,7 +59,7 @@ describe('basculerPartage', () => {
     hote.actif = actif;
     hote.echecs.set(commande, "Impossible d'ouvrir le port Wi-Fi local : Adresse déjà utilisée");
     const avant = { ...statutParDefaut(), actif, url_base: actif ? 'http://192.168.1.34:47820' : '' };
-    const r = await basculerPartage(avant, 'Admin', memoire(), creerEchangeWifi(memoire));
+    const r = await toggleSharing(avant, 'Admin', memoire(), createWifiExchange(memoire));
     expect(r).toEqual({
       ok: false,
       message: "Impossible de basculer le serveur Wi-Fi local : Impossible d'ouvrir le port Wi-Fi local : Adresse déjà utilisée",

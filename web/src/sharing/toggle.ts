@@ -4,8 +4,8 @@
 import { append } from '../core/journal';
 import { errorText, hasNativeHost } from '../platform/host';
 import type { EchangeWifi } from './exchange';
-import { arreterServeur, demarrerServeur, revoquerSession, statutParDefaut, type SessionWifi, type StatutServeur } from './host';
-import { construireSnapshot, type SourcesMemoire } from './snapshot';
+import { stopServer, startServer, revoquerSession, statutParDefaut, type SessionWifi, type StatutServeur } from './host';
+import { buildSnapshot, type SourcesMemoire } from './snapshot';
 
 export const MESSAGE_WIFI_SANS_HOTE =
   "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.";
@@ -27,7 +27,7 @@ export interface ResultatBascule {
  * Stops a running server or starts a stopped one with a fresh snapshot,
  * journaling either. Without a native host nothing starts.
  */
-export async function basculerPartage(
+export async function toggleSharing(
   statut: StatutServeur,
   utilisateur: string,
   memoire: SourcesMemoire,
@@ -38,15 +38,15 @@ export async function basculerPartage(
   let suivant = statut;
   try {
     if (statut.actif) {
-      await arreterServeur();
+      await stopServer();
       suivant = statutParDefaut();
       echange.oublierPousse();
       const j = await append(qui, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
       if (!j.ok) throw new Error(j.message);
       return { ok: true, message: MESSAGE_WIFI_ARRETE, statut: suivant };
     }
-    const s = await construireSnapshot(memoire);
-    suivant = await demarrerServeur(s.json);
+    const s = await buildSnapshot(memoire);
+    suivant = await startServer(s.json);
     echange.noterPousse(s);
     const j = await append(qui, 'DEMARRAGE_WIFI_LOCAL', suivant.url_base, 'actif');
     if (!j.ok) throw new Error(j.message);

@@ -2,8 +2,8 @@ import { act, renderHook } from '@testing-library/react';
 import { getDb, TABLES } from '../core/db';
 import { freshDatabase } from '../core/dbTestUtil';
 import { structureParDefaut } from '../core/identity';
-import { ecrireInvitations } from '../security/invitationStore';
-import { creerInvitation } from '../security/invitations';
+import { writeInvitations } from '../security/invitationStore';
+import { createInvitation } from '../security/invitations';
 import { useWifiOwner } from './useWifiOwner';
 import { CLE_MUTATIONS_EN_ATTENTE } from './pending';
 import { FauxHoteWifi } from './testHost';
@@ -23,15 +23,15 @@ afterEach(() => {
 
 describe('useWifiOwner', () => {
   test('start-up: stored invitations, the status fetched once, leftover writes applied and counted', async () => {
-    const inv = creerInvitation({ collaborateurId: 'c', identifiant: 'c', nomComplet: 'C', telephoneWhatsapp: '', base: '' }, 0, () => 1);
-    await ecrireInvitations([inv]);
+    const inv = createInvitation({ collaborateurId: 'c', identifiant: 'c', nomComplet: 'C', telephoneWhatsapp: '', base: '' }, 0, () => 1);
+    await writeInvitations([inv]);
     await (await getDb()).put(TABLES.meta, { cle: CLE_MUTATIONS_EN_ATTENTE, valeur: [op('v1')] });
     const hote = new FauxHoteWifi().installer();
     hote.actif = true;
-    const recompter = vi.fn(async () => {});
-    const { result } = renderHook(() => useWifiOwner({ pret: true, structure, recompter }));
+    const recount = vi.fn(async () => {});
+    const { result } = renderHook(() => useWifiOwner({ pret: true, structure, recompter: recount }));
     await vi.waitFor(() => expect(result.current.statut.actif).toBe(true));
-    await vi.waitFor(() => expect(recompter).toHaveBeenCalled());
+    await vi.waitFor(() => expect(recount).toHaveBeenCalled());
     expect(result.current.invitations).toEqual([inv]);
     expect(hote.appels.filter((c) => c === 'etat_serveur_wifi')).toHaveLength(1);
     expect(await (await getDb()).get('ventes_piscicoles', 'v1')).toMatchObject({ id: 'v1' });
@@ -39,8 +39,8 @@ describe('useWifiOwner', () => {
 
   test('every 2 seconds while the server runs: pull, apply, sessions followed; nothing once stopped', async () => {
     const hote = new FauxHoteWifi().installer();
-    const recompter = vi.fn(async () => {});
-    const { result } = renderHook(() => useWifiOwner({ pret: true, structure, recompter }));
+    const recount = vi.fn(async () => {});
+    const { result } = renderHook(() => useWifiOwner({ pret: true, structure, recompter: recount }));
     await vi.waitFor(() => expect(hote.appels).toContain('etat_serveur_wifi'));
     await act(() => vi.advanceTimersByTimeAsync(4000));
     expect(tirages(hote)).toBe(0);
@@ -53,7 +53,7 @@ describe('useWifiOwner', () => {
     hote.sessions = [{ token: 't', compte_id: 'c', identifiant: 'awa.k', nom_complet: 'Awa', role: 'operateur', device_label: 'X', cree_le_ms: 0, derniere_activite_ms: 0, expire_le_ms: 0, revoquee: false }];
     await act(() => vi.advanceTimersByTimeAsync(2000));
     await vi.waitFor(() => expect(result.current.statut.sessions).toHaveLength(1));
-    expect(recompter).toHaveBeenCalled();
+    expect(recount).toHaveBeenCalled();
     expect(await (await getDb()).get('ventes_piscicoles', 'v2')).toMatchObject({ id: 'v2' });
 
     await act(async () => {

@@ -5,11 +5,11 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Structure } from '../core/identity';
 import { hasNativeHost } from '../platform/host';
-import { lireInvitations } from '../security/invitationStore';
+import { readInvitations } from '../security/invitationStore';
 import type { Invitation } from '../security/invitations';
-import { creerEchangeWifi, type ResultatEchange } from './exchange';
+import { createWifiExchange, type ResultatEchange } from './exchange';
 import { etatServeur, statutParDefaut, type SessionWifi, type StatutServeur } from './host';
-import { basculerPartage, revoquerAppareil, type ResultatBascule } from './toggle';
+import { toggleSharing, revoquerAppareil, type ResultatBascule } from './toggle';
 
 /** Period of the exchange while the server runs. */
 export const PERIODE_ECHANGE_MS = 2000;
@@ -35,7 +35,7 @@ interface Options {
   recompter(): Promise<void>;
 }
 
-export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner {
+export function useWifiOwner({ pret, structure, recompter: recount }: Options): WifiOwner {
   const [statut, setStatut] = useState<StatutServeur>(statutParDefaut);
   const [invitations, setInvitations] = useState<Invitation[]>([]);
   const [versionComptes, setVersionComptes] = useState(0);
@@ -43,10 +43,10 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
   memoire.current = { invitations, structure };
   const courant = useRef(statut);
   courant.current = statut;
-  const recompterRef = useRef(recompter);
-  recompterRef.current = recompter;
+  const recountRef = useRef(recount);
+  recountRef.current = recount;
 
-  const echange = useMemo(() => creerEchangeWifi(() => memoire.current), []);
+  const echange = useMemo(() => createWifiExchange(() => memoire.current), []);
 
   const suivre = useCallback(async (r: ResultatEchange) => {
     if (r.saute) return;
@@ -57,7 +57,7 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
     }
     if (r.invitations) setInvitations(r.invitations);
     if (r.comptesMaj) setVersionComptes((n) => n + 1);
-    if (r.ecrites > 0) await recompterRef.current();
+    if (r.ecrites > 0) await recountRef.current();
   }, []);
 
   // Start-up: the stored invitations, the server's status, and the collaborators' writes an
@@ -66,7 +66,7 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
     if (!pret) return;
     let annule = false;
     void (async () => {
-      const inv = await lireInvitations();
+      const inv = await readInvitations();
       if (!annule && inv.invitations) setInvitations(inv.invitations);
       if (hasNativeHost()) {
         const s = await etatServeur();
@@ -90,9 +90,9 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
     await suivre(await echange.echanger());
   }, [echange, suivre]);
 
-  const basculer = useCallback(
+  const toggle = useCallback(
     async (utilisateur: string) => {
-      const r = await basculerPartage(courant.current, utilisateur, memoire.current, echange);
+      const r = await toggleSharing(courant.current, utilisateur, memoire.current, echange);
       setStatut(r.statut);
       return r;
     },
@@ -105,5 +105,5 @@ export function useWifiOwner({ pret, structure, recompter }: Options): WifiOwner
     return r;
   }, []);
 
-  return { statut, invitations, versionComptes, definirInvitations: setInvitations, basculer, revoquerAppareil: revoquer, echangerMaintenant };
+  return { statut, invitations, versionComptes, definirInvitations: setInvitations, basculer: toggle, revoquerAppareil: revoquer, echangerMaintenant };
 }

@@ -8,13 +8,13 @@ interface Props {
 }
 
 /** The card "Vérifier un code d'invitation (15 minutes)". */
-export function CodeCheckCard({ code, changer, soumettre }: Props) {
-  const envoyer = (e: FormEvent) => {
+export function CodeCheckCard({ code, changer: change, soumettre }: Props) {
+  const send = (e: FormEvent) => {
     e.preventDefault();
     soumettre();
   };
   return (
-    <form className="carte" onSubmit={envoyer} noValidate aria-labelledby="eq-verif-titre">
+    <form className="carte" onSubmit={send} noValidate aria-labelledby="eq-verif-titre">
       <h2 className="carte-titre" id="eq-verif-titre">
         Vérifier un code d'invitation (15 minutes)
       </h2>
@@ -28,7 +28,7 @@ export function CodeCheckCard({ code, changer, soumettre }: Props) {
             autoComplete="off"
             placeholder="Code à 6 chiffres"
             value={code}
-            onChange={(e) => changer(e.target.value.replace(/\D/g, '').slice(0, 6))}
+            onChange={(e) => change(e.target.value.replace(/\D/g, '').slice(0, 6))}
           />
         </LabelledField>
         <button type="submit" className="btn btn-primaire" data-testid="btn-valider-code">

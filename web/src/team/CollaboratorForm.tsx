@@ -28,19 +28,19 @@ interface Props {
 }
 
 /** The card "Créer un collaborateur & générer son invitation (15 min)". */
-export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Props) {
-  const envoyer = (e: FormEvent) => {
+export function CollaboratorForm({ valeurs: v, changer: change, soumettre, occupe }: Props) {
+  const send = (e: FormEvent) => {
     e.preventDefault();
     if (!occupe) soumettre();
   };
   return (
-    <form className="carte equipe-formulaire" onSubmit={envoyer} noValidate aria-labelledby="eq-creer-titre">
+    <form className="carte equipe-formulaire" onSubmit={send} noValidate aria-labelledby="eq-creer-titre">
       <h2 className="carte-titre" id="eq-creer-titre">
         Créer un collaborateur &amp; générer son invitation (15 min)
       </h2>
       <div className="equipe-grille">
         <LabelledField id="eq-nom" libelle="Nom complet *">
-          <input id="eq-nom" className="champ-saisie" data-testid="collab-nom" autoComplete="off" value={v.nomComplet} onChange={(e) => changer({ nomComplet: e.target.value })} />
+          <input id="eq-nom" className="champ-saisie" data-testid="collab-nom" autoComplete="off" value={v.nomComplet} onChange={(e) => change({ nomComplet: e.target.value })} />
         </LabelledField>
         <LabelledField id="eq-id" libelle="Identifiant *">
           <input
@@ -51,7 +51,7 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             autoCapitalize="none"
             spellCheck={false}
             value={v.identifiant}
-            onChange={(e) => changer({ identifiant: e.target.value })}
+            onChange={(e) => change({ identifiant: e.target.value })}
           />
         </LabelledField>
         <LabelledField id="eq-mdp" libelle="Mot de passe *">
@@ -63,7 +63,7 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             autoComplete="new-password"
             placeholder="6 caractères min."
             value={v.motDePasse}
-            onChange={(e) => changer({ motDePasse: e.target.value })}
+            onChange={(e) => change({ motDePasse: e.target.value })}
           />
         </LabelledField>
         <LabelledField id="eq-pin" libelle="PIN (6 chiffres) *">
@@ -75,12 +75,12 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
             inputMode="numeric"
             autoComplete="off"
             value={v.pin}
-            onChange={(e) => changer({ pin: pinDigits(e.target.value) })}
+            onChange={(e) => change({ pin: pinDigits(e.target.value) })}
           />
         </LabelledField>
         <div className="equipe-role">
           <LabelledField id="eq-role" libelle="Rôle">
-            <select id="eq-role" className="champ-saisie" data-testid="collab-role" value={v.role} onChange={(e) => changer({ role: e.target.value })}>
+            <select id="eq-role" className="champ-saisie" data-testid="collab-role" value={v.role} onChange={(e) => change({ role: e.target.value })}>
               {COLLABORATOR_ROLES.map((r) => (
                 <option key={r} value={r}>
                   {LIBELLES_ROLES[r]}
@@ -90,10 +90,10 @@ export function CollaboratorForm({ valeurs: v, changer, soumettre, occupe }: Pro
           </LabelledField>
         </div>
         <LabelledField id="eq-tel" libelle="N° WhatsApp">
-          <input id="eq-tel" className="champ-saisie" type="tel" autoComplete="off" value={v.telephoneWhatsapp} onChange={(e) => changer({ telephoneWhatsapp: e.target.value })} />
+          <input id="eq-tel" className="champ-saisie" type="tel" autoComplete="off" value={v.telephoneWhatsapp} onChange={(e) => change({ telephoneWhatsapp: e.target.value })} />
         </LabelledField>
         <LabelledField id="eq-wifi" libelle="Nom Wi-Fi">
-          <input id="eq-wifi" className="champ-saisie" autoComplete="off" value={v.nomWifi} onChange={(e) => changer({ nomWifi: e.target.value })} />
+          <input id="eq-wifi" className="champ-saisie" autoComplete="off" value={v.nomWifi} onChange={(e) => change({ nomWifi: e.target.value })} />
         </LabelledField>
       </div>
       <div className="equipe-actions">

@@ -4,7 +4,7 @@ import { Icon } from '../ui/Icon';
 import { AppIcon, BrandLogo } from '../ui/Brand';
 import { LabelledField } from '../ui/LabelledField';
 import { chiffresInvite } from '../collaborator/detect';
-import { connecter, verifierCodeInvitation, type CompteInvite, type Connexion } from '../collaborator/login';
+import { checkInvitationCode, connectToOwner, type CompteInvite, type Connexion } from '../collaborator/login';
 import type { ModeCollaborateur } from '../collaborator/mode';
 import './join.css';
 
@@ -86,13 +86,13 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
   const retenir = (c: CompteInvite, parInvitation: boolean) =>
     setConnu((avant) => ({ selHex: c.selHex, nom: c.nom || avant.nom, motDePasseAttendu: c.motDePasseAttendu, premierAcces: c.premierAcces, codeUtilise: c.codeUtilise, parInvitation }));
 
-  const verifierCode = async (e: FormEvent) => {
+  const checkCode = async (e: FormEvent) => {
     e.preventDefault();
     if (occupe) return;
     setErreur('');
     setInfo('');
     setOccupe(true);
-    const r = await verifierCodeInvitation(mode.client, code, mode.libelleAppareil);
+    const r = await checkInvitationCode(mode.client, code, mode.libelleAppareil);
     setOccupe(false);
     if (!r.ok) {
       setErreur(r.erreur);
@@ -113,7 +113,7 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
       connu.selHex === null
         ? null
         : { identifiant, nom: connu.nom, selHex: connu.selHex, motDePasseAttendu: connu.motDePasseAttendu, premierAcces: connu.premierAcces, codeUtilise: connu.codeUtilise };
-    const r = await connecter(
+    const r = await connectToOwner(
       mode.client,
       mode.deriver,
       { identifiant, motDePasse, pin, nouveauMdp, confirmationMdp, nouveauPin, confirmationPin },
@@ -189,7 +189,7 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
         )}
 
         {onglet === 'invitation' ? (
-          <form data-testid="form-rejoindre-code" className="pile-champs" onSubmit={verifierCode} noValidate>
+          <form data-testid="form-rejoindre-code" className="pile-champs" onSubmit={checkCode} noValidate>
             <p style={{ margin: 0 }}>
               Saisissez le code d'invitation à 6 chiffres (valable 15 minutes) communiqué par le Propriétaire de l'appareil maître.
             </p>

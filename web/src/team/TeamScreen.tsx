@@ -1,13 +1,13 @@
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { paysParCode } from '../core/countries';
-import { ouvrirWhatsApp } from '../documents/whatsapp';
+import { openWhatsApp } from '../documents/whatsapp';
 import { copierTexte } from '../platform/clipboard';
-import { lireComptes, type Compte } from '../security/accounts';
+import { readAccounts, type Compte } from '../security/accounts';
 import { CodeCheckCard } from './CodeCheckCard';
 import { CollaboratorForm, type ValeursCollaborateur } from './CollaboratorForm';
 import { InvitationCard } from './InvitationCard';
 import { adresseBase, lienInvitation, messageInvitation, type Invitation } from '../security/invitations';
-import { basculerActif, creerCollaborateur, reinviter, validerCode } from './team';
+import { toggleActive, createCollaborator, reinviter, confirmCode } from './team';
 import { TeamAccountsTable } from './TeamAccountsTable';
 import './team.css';
 import { NOM_APPLICATION } from '../platform/appIdentity';
@@ -15,7 +15,7 @@ import { useShell } from '../ui/shellContext';
 import type { WifiOwner } from '../sharing/useWifiOwner';
 import type { SessionWifi } from '../sharing/host';
 import { PackageRow } from '../packages/PackageRow';
-import { abonnerMessageEquipe, messageEquipe } from '../merge/teamMessage';
+import { subscribeTeamMessage, messageEquipe } from '../merge/teamMessage';
 import { WifiOwnerPanel } from '../sharing/WifiOwnerPanel';
 
 export const MESSAGE_LIEN_COPIE = "Lien d'invitation exact copié dans le presse-papiers.";
@@ -49,7 +49,7 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
     cible?.scrollIntoView?.({ block: annonce.vers === 'invitation' ? 'start' : 'nearest' });
   }, [annonce]);
   // The package row reports through its own store; its outcome shows in this screen's box.
-  const messagePaquet = useSyncExternalStore(abonnerMessageEquipe, messageEquipe);
+  const messagePaquet = useSyncExternalStore(subscribeTeamMessage, messageEquipe);
   useEffect(() => {
     if (messagePaquet) setMessage(messagePaquet);
   }, [messagePaquet, setMessage]);
@@ -67,7 +67,7 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
   }));
 
   const recharger = useCallback(async () => {
-    const r = await lireComptes();
+    const r = await readAccounts();
     if (r.ok) setComptes(r.comptes);
     else setMessage(r.message);
   }, [setMessage]);
@@ -89,9 +89,9 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
     }
   };
 
-  const creer = () =>
+  const create = () =>
     agir(async () => {
-      const r = await creerCollaborateur(form, comptes, { utilisateur, base: base(), invitations: wifi.invitations });
+      const r = await createCollaborator(form, comptes, { utilisateur, base: base(), invitations: wifi.invitations });
       setMessage(r.message, r.ok ? 'invitation' : 'message');
       if (!r.ok) return;
       wifi.definirInvitations(r.invitations);
@@ -111,9 +111,9 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
       await wifi.echangerMaintenant();
     });
 
-  const basculer = (c: Compte) =>
+  const toggle = (c: Compte) =>
     agir(async () => {
-      const r = await basculerActif(c, utilisateur);
+      const r = await toggleActive(c, utilisateur);
       if (r.ok && !r.modifie) return;
       setMessage(r.message);
       if (!r.ok) return;
@@ -121,16 +121,16 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
       await wifi.echangerMaintenant();
     });
 
-  const verifier = () =>
+  const check = () =>
     agir(async () => {
-      const r = await validerCode(code, wifi.invitations);
+      const r = await confirmCode(code, wifi.invitations);
       setMessage(r.message);
       if (!r.ok) return;
       wifi.definirInvitations(r.invitations);
       setCode('');
     });
 
-  const basculerWifi = () =>
+  const toggleWifi = () =>
     agir(async () => {
       const r = await wifi.basculer(utilisateur);
       setMessage(r.message);
@@ -154,8 +154,8 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
           {message}
         </div>
       )}
-      <WifiOwnerPanel statut={wifi.statut} occupe={occupe} basculer={basculerWifi} revoquer={revoquerAppareil} />
-      <CollaboratorForm valeurs={form} changer={(v) => setForm((f) => ({ ...f, ...v }))} soumettre={creer} occupe={occupe} />
+      <WifiOwnerPanel statut={wifi.statut} occupe={occupe} basculer={toggleWifi} revoquer={revoquerAppareil} />
+      <CollaboratorForm valeurs={form} changer={(v) => setForm((f) => ({ ...f, ...v }))} soumettre={create} occupe={occupe} />
       {affichee && (
         <InvitationCard
           ref={blocInvitation}
@@ -163,15 +163,15 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
           message={texteInvitation}
           copierLien={() => void copier(affichee.lien_local, MESSAGE_LIEN_COPIE)}
           copierMessage={() => void copier(texteInvitation, MESSAGE_INVITATION_COPIEE)}
-          envoyerWhatsApp={() => void ouvrirWhatsApp(texteInvitation, affichee.telephone_whatsapp).then((r) => setMessage(r.message))}
+          envoyerWhatsApp={() => void openWhatsApp(texteInvitation, affichee.telephone_whatsapp).then((r) => setMessage(r.message))}
         />
       )}
-      <CodeCheckCard code={code} changer={setCode} soumettre={() => void verifier()} />
+      <CodeCheckCard code={code} changer={setCode} soumettre={() => void check()} />
       <section className="carte" aria-labelledby="eq-comptes-titre">
         <h2 className="carte-titre equipe-titre-tableau" id="eq-comptes-titre">
           Collaborateurs
         </h2>
-        <TeamAccountsTable comptes={comptes} inviter={(c) => void inviter(c)} basculer={(c) => void basculer(c)} occupe={occupe} />
+        <TeamAccountsTable comptes={comptes} inviter={(c) => void inviter(c)} basculer={(c) => void toggle(c)} occupe={occupe} />
         {sousComptes}
       </section>
     </section>

@@ -8,13 +8,13 @@ import { appendInTx } from '../core/journal';
 import { uuidV4 } from '../platform/crypto';
 import { compteParIdentifiant, estPinValide, type Compte } from '../security/accounts';
 import { hashSecret, newSaltHex } from '../security/credentials';
-import { ecrireInvitationsInTx } from '../security/invitationStore';
+import { writeInvitationsInTx } from '../security/invitationStore';
 import {
-  ajouterInvitation,
-  creerInvitation,
+  addInvitation,
+  createInvitation,
   randomUint32,
   STATUT_CONSOMMEE,
-  verifierInvitation,
+  checkInvitation,
   type Invitation,
 } from '../security/invitations';
 import { COLLABORATOR_ROLES, type Role } from '../core/roles';
@@ -72,7 +72,7 @@ export type ResultatCreation =
  * Creates the account (premier accès pending) and its invitation, stores the
  * list and journals "AJOUT_COLLABORATEUR", all in one transaction.
  */
-export async function creerCollaborateur(s: SaisieCollaborateur, comptes: readonly Compte[], ctx: ContexteEquipe): Promise<ResultatCreation> {
+export async function createCollaborator(s: SaisieCollaborateur, comptes: readonly Compte[], ctx: ContexteEquipe): Promise<ResultatCreation> {
   const refus = refusSaisie(s, comptes);
   if (refus) return { ok: false, message: refus };
   try {
@@ -95,19 +95,19 @@ export async function creerCollaborateur(s: SaisieCollaborateur, comptes: readon
       telephone_whatsapp: s.telephoneWhatsapp.trim(),
       cree_le: nowIso(maintenant),
     };
-    const invitation = creerInvitation(
+    const invitation = createInvitation(
       { collaborateurId: compte.id, identifiant, nomComplet: compte.nom_complet, telephoneWhatsapp: compte.telephone_whatsapp ?? '', base: ctx.base },
       maintenant,
       ctx.tirage ?? randomUint32,
     );
-    const invitations = ajouterInvitation(ctx.invitations, invitation);
+    const invitations = addInvitation(ctx.invitations, invitation);
     const db = await getDb();
     await inWriteTx(db, [TABLES.comptes, TABLES.meta, TABLES.journal], async (tx) => {
       // Checked again inside the transaction: the list given may be stale.
       const tous = (await tx.objectStore(TABLES.comptes).getAll()) as Compte[];
       if (compteParIdentifiant(tous, identifiant)) throw new ErreurRefus(MESSAGE_IDENTIFIANT_EXISTANT);
       await tx.objectStore(TABLES.comptes).add(compte);
-      await ecrireInvitationsInTx(tx, invitations);
+      await writeInvitationsInTx(tx, invitations);
       await appendInTx(tx, ctx.utilisateur, 'AJOUT_COLLABORATEUR', identifiant, String(compte.role));
     });
     return {
@@ -127,7 +127,7 @@ export type ResultatInvitation = { ok: true; message: string; invitation: Invita
 
 /** A new invitation for an existing account at the head of the list, stored; earlier ones stay as they are. */
 export async function reinviter(compte: Compte, ctx: ContexteEquipe): Promise<ResultatInvitation> {
-  const invitation = creerInvitation(
+  const invitation = createInvitation(
     {
       collaborateurId: compte.id,
       identifiant: compte.identifiant,
@@ -138,10 +138,10 @@ export async function reinviter(compte: Compte, ctx: ContexteEquipe): Promise<Re
     ctx.maintenantMs ?? Date.now(),
     ctx.tirage ?? randomUint32,
   );
-  const invitations = ajouterInvitation(ctx.invitations, invitation);
+  const invitations = addInvitation(ctx.invitations, invitation);
   try {
     const db = await getDb();
-    await inWriteTx(db, [TABLES.meta], (tx) => ecrireInvitationsInTx(tx, invitations));
+    await inWriteTx(db, [TABLES.meta], (tx) => writeInvitationsInTx(tx, invitations));
   } catch (e) {
     return { ok: false, message: 'Enregistrement des invitations impossible : ' + errorText(e) };
   }
@@ -159,7 +159,7 @@ export type ResultatBascule = { ok: true; message: string; compte: Compte; modif
  * Revokes an active collaborator or reactivates a revoked one, with its
  * journal entry. The owner's account is never changed here.
  */
-export async function basculerActif(compte: Compte, utilisateur: string): Promise<ResultatBascule> {
+export async function toggleActive(compte: Compte, utilisateur: string): Promise<ResultatBascule> {
   if (compte.role === 'proprietaire') return { ok: true, message: '', compte, modifie: false };
   const suivant: Compte = { ...compte, actif: compte.actif !== true };
   try {
@@ -186,18 +186,18 @@ export type ResultatValidation = { ok: true; message: string; invitations: Invit
  * decides. A valid one marks every invitation with the code consumed, stored
  * with the "INVITATION_VALIDEE" entry.
  */
-export async function validerCode(saisie: string, invitations: readonly Invitation[], maintenantMs: number = Date.now()): Promise<ResultatValidation> {
+export async function confirmCode(saisie: string, invitations: readonly Invitation[], maintenantMs: number = Date.now()): Promise<ResultatValidation> {
   const code = saisie.trim();
   if (!/^[0-9]{6}$/.test(code)) return { ok: false, message: MESSAGE_CODE_SIX_CHIFFRES };
   const invitation = invitations.find((i) => i.code === code);
   if (!invitation) return { ok: false, message: MESSAGE_CODE_INCONNU };
-  const v = verifierInvitation(invitation, maintenantMs);
+  const v = checkInvitation(invitation, maintenantMs);
   if (!v.valide) return { ok: false, message: v.raison };
   const suivantes = invitations.map((i) => (i.code === code ? { ...i, statut: STATUT_CONSOMMEE } : i));
   try {
     const db = await getDb();
     await inWriteTx(db, [TABLES.meta, TABLES.journal], async (tx) => {
-      await ecrireInvitationsInTx(tx, suivantes);
+      await writeInvitationsInTx(tx, suivantes);
       await appendInTx(tx, invitation.identifiant, 'INVITATION_VALIDEE', code, '15min_ok');
     });
   } catch (e) {

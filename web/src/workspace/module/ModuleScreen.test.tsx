@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { moduleParId } from '../../core/catalogue';
 import { freshDatabase } from '../../core/dbTestUtil';
 import { generateExamples } from '../../core/examples';
-import { lireTable, upsert } from '../../core/records';
+import { readTable, upsert } from '../../core/records';
 import { structureParDefaut } from '../../core/identity';
 import { permissionsFor } from '../../core/roles';
 import { ShellContext, type BackHandler, type ShellContextValue } from '../../ui/shellContext';
@@ -106,7 +106,7 @@ describe('module workspace', () => {
     await user.click(screen.getByTestId('bouton-enregistrer'));
     expect(screen.getByTestId('erreur-nom_client').textContent).toBe('Le champ « Client / Mareyeuse » est obligatoire.');
     expect(screen.getByTestId('erreur-montant_verse').textContent).toBe('Le champ « Montant reçu » ne peut pas être négatif.');
-    expect((await lireTable('ventes_piscicoles')).enregistrements).toHaveLength(0);
+    expect((await readTable('ventes_piscicoles')).enregistrements).toHaveLength(0);
     expect(shell.dirty.at(-1)).toBe(true);
 
     await user.type(screen.getByTestId('champ-nom_client'), 'Maman Awa');
@@ -114,7 +114,7 @@ describe('module workspace', () => {
     await user.type(screen.getByTestId('champ-montant_verse'), '5000');
     await user.click(screen.getByTestId('bouton-enregistrer'));
     expect((await screen.findByTestId('message-info-module')).textContent).toContain('Enregistrement créé avec succès.');
-    const stored = (await lireTable('ventes_piscicoles')).enregistrements;
+    const stored = (await readTable('ventes_piscicoles')).enregistrements;
     expect(stored).toHaveLength(1);
     expect(stored[0]).toMatchObject({ nom_client: 'Maman Awa', montant_total: 25000, reste_a_payer: 20000, est_exemple: false, est_formation: false });
     expect(localStorage.getItem('veldra-draft-module1-op')).toBeNull();
@@ -164,7 +164,7 @@ describe('module workspace', () => {
     await user.type(box, '1000');
     await user.click(screen.getByTestId('bouton-enregistrer'));
     expect((await screen.findByTestId('message-info-module')).textContent).toContain('Modifications enregistrées.');
-    const edited = (await lireTable('caisse_piscicole')).enregistrements.find((r) => r.id === 'ex-module5-1')!;
+    const edited = (await readTable('caisse_piscicole')).enregistrements.find((r) => r.id === 'ex-module5-1')!;
     expect(edited).toMatchObject({ montant_sortie: 1000, version_enregistrement: 2, est_exemple: false });
 
     const rows = within(await screen.findByTestId('liste-module5')).getAllByRole('checkbox');
@@ -174,7 +174,7 @@ describe('module workspace', () => {
     expect(screen.getByRole('dialog', { name: 'Confirmer la suppression' }).textContent).toContain('2 élément(s) sélectionné(s)');
     await user.click(screen.getByTestId('confirmer-suppression'));
     expect((await screen.findByText('2 élément(s) supprimé(s) définitivement.'))).toBeTruthy();
-    expect((await lireTable('caisse_piscicole')).enregistrements).toHaveLength(1);
+    expect((await readTable('caisse_piscicole')).enregistrements).toHaveLength(1);
     expect(screen.queryByRole('button', { name: /^Supprimer \(/ })).toBeNull();
   });
 
@@ -298,7 +298,7 @@ describe('module workspace', () => {
     expect(sent[0]).toMatchObject({ type: 'upsert', table: 'clients_partenaires', base_version: 3, record: { id: 'a', version_enregistrement: 4, zone_marche: 'Ouenzé' } });
     // a conflict returns to the list and leaves the choice to the conflict dialog
     expect(screen.getByTestId('liste-module4')).toBeTruthy();
-    expect((await lireTable('clients_partenaires')).enregistrements).toHaveLength(0);
+    expect((await readTable('clients_partenaires')).enregistrements).toHaveLength(0);
   });
 
   it('in collaborator mode the list keeps a record whose copy arrived while the write was answered', async () => {

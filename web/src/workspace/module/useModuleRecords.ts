@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
-import { lireTable } from '../../core/records';
+import { readTable } from '../../core/records';
 import { surTablesModifiees } from '../../core/tableCache';
 import { byNewestChange } from './listRules';
 
@@ -31,7 +31,7 @@ export function useModuleRecords(module: ModuleDef, { tablesExternes, collaborat
       setLoading(false);
       return;
     }
-    const r = await lireTable(module.table);
+    const r = await readTable(module.table);
     if (numero !== derniere.current) return;
     if (!r.ok) onMessage(r.message);
     setRecords(byNewestChange(r.enregistrements.filter((e) => (e.est_formation === true) === modeFormation)));

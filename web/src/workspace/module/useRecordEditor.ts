@@ -1,5 +1,5 @@
 import { useMemo, useState } from 'react';
-import { rafraichirCalcules, valeursParDefaut, verifierValeurs, type ModuleDef, type Valeurs } from '../../core/catalogue';
+import { rafraichirCalcules, valeursParDefaut, checkValues, type ModuleDef, type Valeurs } from '../../core/catalogue';
 import { writeRecord, type WriteContext } from '../../core/writeRecords';
 import type { ModuleView } from '../../ui/shellContext';
 import { useSingleRun } from '../../ui/useSingleRun';
@@ -105,7 +105,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       o.onMessage('Rôle Lecteur : enregistrement refusé (lecture seule).');
       return;
     }
-    const check = verifierValeurs(module, formValues);
+    const check = checkValues(module, formValues);
     if (!check.ok) {
       setErrors(Object.fromEntries(check.erreurs.map((e) => [e.cle, e.message])));
       setLeaveOpen(false);
