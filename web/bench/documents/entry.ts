@@ -6,7 +6,7 @@ import { verify } from '../../src/core/journal';
 import { textToBase64 } from '../../src/platform/base64';
 import { contenuCsv } from '../../src/documents/csvExport';
 import { importCsvFile } from '../../src/documents/csvImport';
-import { ecrivainLocal } from '../../src/documents/csvImportWriter';
+import { ecrivainLocal } from '../../src/core/batchWrite';
 import { buildRecordSheet, buildSummary, type DemandeDocument } from '../../src/documents/documentBuilders';
 import { structureParDefaut } from '../../src/core/identity';
 import { generatePdf } from '../../src/documents/pdfGenerator';

@@ -5,7 +5,7 @@ import { verify, type EntreeJournal } from '../core/journal';
 import { readTable } from '../core/records';
 import { contenuCsv } from './csvExport';
 import { ecrivainParFiche, importCsvFile, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
-import { ecrivainLocal } from './csvImportWriter';
+import { ecrivainLocal } from '../core/batchWrite';
 
 const T = MODULE1.table;
 const LE_28 = new Date(2026, 10, 28, 10, 0, 0);

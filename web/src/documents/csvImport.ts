@@ -3,6 +3,9 @@
 // file saves nothing; the rows are then written in batches, and the rows of
 // batches already written stay saved whatever happens next.
 
+import type { EcrivainLot } from '../core/batchWrite';
+
+export type { EcrivainLot };
 import { rafraichirCalcules, valeurAuto, type FieldDef, type ModuleDef, type Valeurs } from '../core/catalogue';
 import { cellulesLigne, decoderUtf8, decouperLignes, removeProtection, separateurDe } from './csvFormat';
 
@@ -15,7 +18,6 @@ export const messageImportes = (n: number): string => `${n} ligne(s) importée(s
 export const TAILLE_LOT = 250;
 
 /** Writes a batch of new records; `nb` counts the rows saved. A failed batch stops the import. */
-export type EcrivainLot = (lot: Valeurs[]) => Promise<{ ok: boolean; nb: number; message: string }>;
 
 export interface OptionsImport {
   module: ModuleDef;

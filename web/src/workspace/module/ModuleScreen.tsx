@@ -2,7 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
 import type { MutationSender, WriteContext } from '../../core/writeRecords';
 import { ecrivainParFiche } from '../../documents/csvImport';
-import { ecrivainLocal } from '../../documents/csvImportWriter';
+import { ecrivainLocal } from '../../core/batchWrite';
 import { DocumentViewer } from '../../documents/DocumentViewer';
 import { CsvTools, ListDocumentButtons, RecordDocumentActions, RowDocumentActions } from '../../documents/ModuleDocumentTools';
 import { useModuleDocuments } from '../../documents/useModuleDocuments';

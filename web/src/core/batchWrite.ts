@@ -7,12 +7,14 @@
 // appends the batch's entries in one go: one round trip to the database per
 // batch instead of three per row.
 
-import type { Valeurs } from '../core/catalogue';
-import { errorText, getDb, inWriteTx, isModuleTable, nowIso, TABLES } from '../core/db';
-import { appendManyInTx } from '../core/journal';
-import { fichesEcrites } from '../core/tableCache';
+import type { Valeurs } from './catalogue';
+import { errorText, getDb, inWriteTx, isModuleTable, nowIso, TABLES } from './db';
+import { appendManyInTx } from './journal';
+import { fichesEcrites } from './tableCache';
 import { uuidV4 } from '../platform/crypto';
-import type { EcrivainLot } from './csvImport';
+
+/** Writes one batch of rows; says how many were saved. */
+export type EcrivainLot = (lot: Valeurs[]) => Promise<{ ok: boolean; nb: number; message: string }>;
 
 export function ecrivainLocal(table: string, utilisateur: string, formation: boolean): EcrivainLot {
   return async (lot) => {
