@@ -9,6 +9,8 @@ import { structureParDefaut } from '../../core/identity';
 import { permissionsFor } from '../../core/roles';
 import { ShellContext, type BackHandler, type ShellContextValue } from '../../ui/shellContext';
 import { ModuleScreen } from './ModuleScreen';
+import { collaboratorRecords } from '../../collaborator/recordSource';
+import { RecordSourceContext } from '../../ui/recordSource';
 import type { Mutation } from '../../core/writeRecords';
 import { forgetViews } from './viewMemory';
 
@@ -275,16 +277,19 @@ describe('module workspace', () => {
         { id: 'f', code_contact: 'CLI-F', nom_complet: 'Fictif', est_formation: true, modifie_le: '2026-01-02T00:00:00.000Z' },
       ],
     };
+    const source = collaboratorRecords({
+      tables: () => snapshot,
+      subscribe: () => () => {},
+      send: async (m) => {
+        sent.push(m);
+        return { ok: false, conflit: true };
+      },
+    });
     render(
       <ShellContext.Provider value={fakeShell('operateur', { modeCollaborateur: true }).value}>
-        <ModuleScreen
-          module={moduleParId('module4')!}
-          tablesExternes={snapshot}
-          envoyerMutation={async (m) => {
-            sent.push(m);
-            return { ok: false, conflit: true };
-          }}
-        />
+        <RecordSourceContext.Provider value={source}>
+          <ModuleScreen module={moduleParId('module4')!} />
+        </RecordSourceContext.Provider>
       </ShellContext.Provider>,
     );
     const table = await screen.findByTestId('liste-module4');
@@ -304,26 +309,33 @@ describe('module workspace', () => {
   it('in collaborator mode the list keeps a record whose copy arrived while the write was answered', async () => {
     const user = userEvent.setup();
     const shell = fakeShell('operateur', { modeCollaborateur: true });
-    let setTables!: (t: Record<string, Record<string, unknown>[]>) => void;
-    function Hote() {
-      const [tables, set] = useState<Record<string, Record<string, unknown>[]>>({ caisse_piscicole: [] });
-      setTables = set;
-      return (
-        <ShellContext.Provider value={shell.value}>
-          <ModuleScreen
-            module={moduleParId('module5')!}
-            tablesExternes={tables}
-            envoyerMutation={async (m) => {
-              const record = m.type === 'upsert' ? m.record : {};
-              // the session publishes its copy before the sender answers, as it does offline
-              act(() => setTables({ caisse_piscicole: [record] }));
-              return { ok: true, horsLigne: true, record, message: 'Hors ligne' };
-            }}
-          />
-        </ShellContext.Provider>
-      );
-    }
-    render(<Hote />);
+    // The session's copy: published to its readers when replaced.
+    let tables: Record<string, Record<string, unknown>[]> = { caisse_piscicole: [] };
+    const readers = new Set<() => void>();
+    const setTables = (t: typeof tables) => {
+      tables = t;
+      readers.forEach((f) => f());
+    };
+    const source = collaboratorRecords({
+      tables: () => tables,
+      subscribe: (f) => {
+        readers.add(f);
+        return () => readers.delete(f);
+      },
+      send: async (m) => {
+        const record = m.type === 'upsert' ? m.record : {};
+        // the session publishes its copy before the sender answers, as it does offline
+        act(() => setTables({ caisse_piscicole: [record] }));
+        return { ok: true, horsLigne: true, record, message: 'Hors ligne' };
+      },
+    });
+    render(
+      <ShellContext.Provider value={shell.value}>
+        <RecordSourceContext.Provider value={source}>
+          <ModuleScreen module={moduleParId('module5')!} />
+        </RecordSourceContext.Provider>
+      </ShellContext.Provider>,
+    );
     await user.click(await screen.findByTestId('ajouter-module5'));
     await user.type(screen.getByTestId('champ-libelle_operation'), 'Vente vidange');
     await user.type(screen.getByTestId('champ-montant_entree'), '1000');

@@ -1,6 +1,7 @@
 import { useMemo, useState } from 'react';
 import { rafraichirCalcules, valeursParDefaut, checkValues, type ModuleDef, type Valeurs } from '../../core/catalogue';
-import { writeRecord, type WriteContext } from '../../core/writeRecords';
+import type { Writer } from '../../core/recordSource';
+import { useRecordSource } from '../../ui/recordSource';
 import type { ModuleView } from '../../ui/shellContext';
 import { useSingleRun } from '../../ui/useSingleRun';
 import { clearModuleDraft, overlayDraft, readModuleDraft, writeModuleDraft } from './drafts';
@@ -10,7 +11,7 @@ interface Options {
   canWrite: boolean;
   modeFormation: boolean;
   /** Where and in whose name the form writes. */
-  writeContext(): WriteContext;
+  writer(): Writer;
   onMessage(message: string): void;
   /** The list's scroll position: kept when a view opens, restored when the list shows again. */
   saveScroll(): void;
@@ -21,6 +22,7 @@ interface Options {
 
 /** The view (list, form, record view), the shown record and the form with its save. */
 export function useRecordEditor(module: ModuleDef, o: Options) {
+  const source = useRecordSource();
   const [vue, setVue] = useState<ModuleView>('liste');
   const [shown, setShown] = useState<Valeurs | null>(null);
   const [editId, setEditId] = useState<string | null>(null);
@@ -119,7 +121,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       payload.id = editId;
       if (editCreeLe) payload.cree_le = editCreeLe;
     }
-    const r = await writeRecord(o.writeContext(), module.table, payload, baseVersion);
+    const r = await source.write(o.writer(), module.table, payload, baseVersion);
     if (!r.ok) {
       o.onMessage(r.message || 'Enregistrement non appliqué.');
       setLeaveOpen(false);

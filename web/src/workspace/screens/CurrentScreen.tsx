@@ -4,7 +4,7 @@ import type { WifiOwner } from '../../sharing/useWifiOwner';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
 import { TrainingScreen } from '../../training/TrainingScreen';
-import { ModuleScreen, type ModuleScreenProps } from '../module/ModuleScreen';
+import { ModuleScreen } from '../module/ModuleScreen';
 import { useShell, type ScreenKey } from '../../ui/shellContext';
 import { PRESENT_SCREENS } from '../navigation/screens';
 import { HomeScreen } from './HomeScreen';
@@ -19,8 +19,6 @@ interface Props {
   ouvrirModule(id: string): void;
   ouvrir(ecran: ScreenKey): void;
   wifi: WifiOwner;
-  /** Collaborator mode: the working copy and the sender of writes. */
-  collaborateur?: Pick<ModuleScreenProps, 'tablesExternes' | 'envoyerMutation'>;
 }
 
 export function CurrentScreen(p: Props) {
@@ -28,7 +26,7 @@ export function CurrentScreen(p: Props) {
     case 'accueil':
       return <HomeScreen />;
     case 'module':
-      return <ModuleScreen module={p.module} {...p.collaborateur} />;
+      return <ModuleScreen module={p.module} />;
     case 'parametres':
       return <SettingsScreen affichage={p.affichage} />;
     case 'equipe':

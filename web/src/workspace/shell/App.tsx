@@ -50,6 +50,9 @@ import { chooseStartup } from './startup';
 import { CollabBannerPart, ConflictDialogPart, CurrentScreenPart, FramePart, prefetchWorkingParts } from './workingParts';
 import { PRESENT_SCREENS, screenAllowed } from '../navigation/screens';
 import { chooseBack, initialNavigation, navigationReducer, type NavigationState } from '../navigation/stack';
+import { RecordSourceContext } from '../../ui/recordSource';
+import { LOCAL_RECORDS } from '../../core/recordSource';
+import { collaboratorRecords } from '../../collaborator/recordSource';
 import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type ModuleView, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
 
 const ignorer = () => {};
@@ -237,7 +240,18 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
   // A collaborator settles conflicts through the master; no team screen to tell.
   const resoudreWifi = useMemo<Resolveur | undefined>(() => (collaborateur ? (c, choix) => settleWifiConflict(collaborateur.session, c, choix) : undefined), [collaborateur]);
 
-  const sendMutation = useMemo(() => (collaborateur ? (m: Parameters<typeof collaborateur.session.ecrire>[0]) => collaborateur.session.ecrire(m) : undefined), [collaborateur]);
+  // The record source, chosen once: the owner's copy over Wi-Fi on a collaborator's page, else this device's database.
+  const records = useMemo(
+    () =>
+      collaborateur
+        ? collaboratorRecords({
+            tables: () => collaborateur.session.etat().tables,
+            subscribe: (f) => collaborateur.session.abonner(f),
+            send: (m) => collaborateur.session.ecrire(m),
+          })
+        : LOCAL_RECORDS,
+    [collaborateur],
+  );
 
   const terminerAssistant = useCallback(
     async (identifiant: string, pin: string, st: Structure) => {
@@ -414,6 +428,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
 
   return (
     <ShellContext.Provider value={contexte}>
+      <RecordSourceContext.Provider value={records}>
       <LoadBoundary
         cadre={(carte) => (
           <div className={racine}>
@@ -453,11 +468,11 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
             ouvrirModule={openModule}
             ouvrir={(e) => openScreen(e)}
             wifi={wifi}
-            collaborateur={collab?.tables && sendMutation ? { tablesExternes: collab.tables, envoyerMutation: sendMutation } : undefined}
           />
         </FramePart.Component>
         {resoudreWifi ? <ConflictDialogPart.Component resoudre={resoudreWifi} signaler={ignorer} /> : <ConflictDialogPart.Component />}
       </LoadBoundary>
+      </RecordSourceContext.Provider>
     </ShellContext.Provider>
   );
 }
