@@ -3,7 +3,7 @@
 // page's own database, as on the owner's device.
 import { LOCAL_RECORDS, type RecordSource } from '../core/recordSource';
 import type { Valeurs } from '../core/catalogue';
-import { deleteRecords, writeRecord, type MutationSender } from '../core/writeRecords';
+import { sendDeletes, sendWrite, type MutationSender } from '../core/writeRecords';
 import { ecrivainParFiche } from '../documents/csvImport';
 
 /** What the source needs of the session: its copy, its changes, its sender. */
@@ -19,8 +19,9 @@ export function collaboratorRecords(copy: CollaboratorCopy): RecordSource {
       if (modeFormation) return LOCAL_RECORDS.readTable(table, true);
       return { ok: true, message: '', records: (copy.tables()?.[table] ?? []).filter((r) => r.est_formation !== true) };
     },
-    write: (who, table, values, baseVersion) => writeRecord({ ...who, envoyerMutation: copy.send }, table, values, baseVersion),
-    remove: (who, table, ids) => deleteRecords({ ...who, envoyerMutation: copy.send }, table, ids),
+    write: (who, table, values, baseVersion) =>
+      who.modeFormation ? LOCAL_RECORDS.write(who, table, values, baseVersion) : sendWrite(copy.send, table, values, baseVersion),
+    remove: (who, table, ids) => (who.modeFormation ? LOCAL_RECORDS.remove(who, table, ids) : sendDeletes(copy.send, table, ids)),
     batchWriter: (who, table) =>
       who.modeFormation ? LOCAL_RECORDS.batchWriter(who, table) : ecrivainParFiche((v) => source.write(who, table, v, null)),
     subscribe(f) {

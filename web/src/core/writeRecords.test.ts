@@ -1,7 +1,7 @@
 import { freshDatabase } from './dbTestUtil';
 import { readTable } from './records';
 import { latest } from './journal';
-import { deleteRecords, writeRecord, type Mutation, type MutationResult } from './writeRecords';
+import { deleteRecords, sendDeletes, sendWrite, writeRecord, type Mutation, type MutationResult } from './writeRecords';
 
 const TABLE = 'ventes_piscicoles';
 
@@ -36,7 +36,7 @@ describe('writing records locally', () => {
   });
 });
 
-describe('writing records as a collaborator', () => {
+describe('sending records to the master', () => {
   const sent: Mutation[] = [];
   const sender = (answer: MutationResult | Error) => async (m: Mutation) => {
     sent.push(m);
@@ -54,7 +54,7 @@ describe('writing records as a collaborator', () => {
     ['refused', { ok: false }, { ok: false, message: "Enregistrement refusé par l'appareil maître." }],
     ['refused with text', { ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' }, { ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' }],
   ])('%s', async (_, answer, expected) => {
-    const r = await writeRecord({ utilisateur: 'c', modeFormation: false, envoyerMutation: sender(answer) }, TABLE, { id: 'r1', numero_bon: 'X', cree_le: '2026-01-01T00:00:00.000Z' }, 3);
+    const r = await sendWrite(sender(answer), TABLE, { id: 'r1', numero_bon: 'X', cree_le: '2026-01-01T00:00:00.000Z' }, 3);
     expect(r).toMatchObject(expected);
     expect(sent).toHaveLength(1);
     const m = sent[0] as Extract<Mutation, { type: 'upsert' }>;
@@ -65,19 +65,12 @@ describe('writing records as a collaborator', () => {
   });
 
   it('completes a new record with fresh ids and version 1', async () => {
-    await writeRecord({ utilisateur: 'c', modeFormation: false, envoyerMutation: sender({ ok: true }) }, TABLE, { numero_bon: 'X' }, null);
+    await sendWrite(sender({ ok: true }), TABLE, { numero_bon: 'X' }, null);
     const m = sent[0] as Extract<Mutation, { type: 'upsert' }>;
     expect(m.base_version).toBe(0);
     expect(m.record.version_enregistrement).toBe(1);
     expect(m.record.id).toMatch(/^[0-9a-f]{8}-/);
     expect(m.record.cree_le).toBe(m.record.modifie_le);
-  });
-
-  it('writes training records locally even with a sender', async () => {
-    const r = await writeRecord({ utilisateur: 'c', modeFormation: true, envoyerMutation: sender({ ok: true }) }, TABLE, { numero_bon: 'F' }, null);
-    expect(r.ok).toBe(true);
-    expect(sent).toHaveLength(0);
-    expect((await readTable(TABLE)).enregistrements).toHaveLength(1);
   });
 
   it('stops deleting at the first refusal that is not offline', async () => {
@@ -87,7 +80,7 @@ describe('writing records as a collaborator', () => {
       sent.push(m);
       return answers[n++];
     };
-    const r = await deleteRecords({ utilisateur: 'c', modeFormation: false, envoyerMutation: send }, TABLE, ['a', 'b', 'c', 'd']);
+    const r = await sendDeletes(send, TABLE, ['a', 'b', 'c', 'd']);
     expect(r).toEqual({ ok: false, message: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.' });
     expect(sent.map((m) => (m as { id: string }).id)).toEqual(['a', 'b', 'c']);
   });
