@@ -1,4 +1,4 @@
-.PHONY: run test build windows bench fuzz sanitize clean
+.PHONY: run test check build windows bench fuzz sanitize clean
 
 run:
 	@scripts/setup
@@ -7,6 +7,10 @@ run:
 
 test:
 	@scripts/test
+
+# The quick loop: type check, lint, web units, native tests.
+check:
+	@scripts/test quick
 
 build:
 	@scripts/setup

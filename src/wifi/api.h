@@ -15,6 +15,11 @@ namespace veldra::wifi {
 
 enum class ApiRoute { kInfo, kSalt, kRejoindre, kLogin, kSnapshot, kMutate, kLogout };
 
+// The role matrix as the server applies it to collaborators' writes (tests/fixtures/roles.json
+// holds the same rows for both tiers' tests); a role it does not know reads only.
+bool MayWrite(std::string_view role);
+bool MayDelete(std::string_view role);
+
 // The route that takes this method and path, if any.
 std::optional<ApiRoute> FindApiRoute(std::string_view method, std::string_view path);
 

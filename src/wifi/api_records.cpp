@@ -8,10 +8,10 @@
 namespace veldra::wifi {
 
 // Roles by allow-list: a role text the server does not know reads only.
-static bool MayWrite(std::string_view role) {
+bool MayWrite(std::string_view role) {
   return role == "proprietaire" || role == "gestionnaire" || role == "operateur";
 }
-static bool MayDelete(std::string_view role) { return role == "proprietaire" || role == "gestionnaire"; }
+bool MayDelete(std::string_view role) { return role == "proprietaire" || role == "gestionnaire"; }
 // A write goes ahead only with room in the queue and a log to append to.
 static std::optional<Response> Admit(ApiContext& ctx, std::size_t bytes) {
   WifiState& st = ctx.st;

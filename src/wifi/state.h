@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "main/version.h"
 #include "wifi/attempts.h"
 #include "wifi/body_json.h"
 #include "wifi/promise_log.h"
@@ -52,7 +53,7 @@ std::optional<QueuedMutation> MutationFromJson(const Json& m);
 
 struct WifiState {
   std::string app_nom = "VELDRA";
-  std::string app_version = "1.2.0";
+  std::string app_version = VELDRA_VERSION;
   std::string identifiant_paquet = "com.veldra.app";
   Json comptes = Json::array();
   Json invitations = Json::array();

@@ -105,7 +105,7 @@ TEST(WifiApiInfo, DefaultsBeforeAnySnapshot) {
   TestRuntime t;
   std::uint16_t port = t.Start(Json("not an object"));
   EXPECT_EQ(Get(port, "/api/wifi/info").JsonBody(),
-            (Json{{"mode_principal", true}, {"app_nom", "VELDRA"}, {"app_version", "1.2.0"},
+            (Json{{"mode_principal", true}, {"app_nom", "VELDRA"}, {"app_version", VELDRA_VERSION},
                   {"structure_nom", "Mon Entreprise"}, {"revision", 2}}));
 }
 

@@ -2,7 +2,7 @@
 // makes itself from the records read back out of the database.
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 import { ecrireDirect, enveloppe } from './workspace-outils';
 
 type Rec = Record<string, unknown>;
@@ -120,7 +120,7 @@ async function verifierTout(page: Page): Promise<void> {
 
 test('the dashboard shows the examples, then follows written records, and opens a client\'s sales', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('btn-graphiques-accueil').click();
   // an empty register says how to fill it, no empty axes
   await expect(page.getByTestId('carte-ventes').getByTestId('graphique-vide')).toContainText('Chargez les exemples');
@@ -218,7 +218,7 @@ test('the dashboard shows the examples, then follows written records, and opens 
 
 test('training mode draws only the training records', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   await ecrireDirect(page, TABLES.module1, [
     {
@@ -246,7 +246,7 @@ test('training mode draws only the training records', async ({ page }) => {
 test('a slowed phone shows the loading state at once, then one chart per row', async ({ browser }) => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   const page = await context.newPage();
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });

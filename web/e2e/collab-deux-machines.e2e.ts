@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from '@playwright/test';
 import { expect, HotePontStdio, test } from './fixtures';
-import { CODE, compteCollaborateur, demarrerServeur, premierAcces, saisirOperation, snapshot, tirer } from './collab-outils';
+import { CODE, compteCollaborateur, startServer, premierAcces, saisirOperation, snapshot, tirer } from './collab-outils';
 import { ouvrirModule } from './workspace-outils';
 
 const ip = (...args: string[]) => execFileSync('ip', args, { stdio: 'pipe' });
@@ -59,7 +59,7 @@ test('a collaborator in another network joins the master through the address it 
   const navigateur = { fermer: async () => {} };
   try {
     hote = await HotePontStdio.demarrer({ prefixe: ['ip', 'netns', 'exec', NS_MAITRE] });
-    const statut = await demarrerServeur(hote, snapshot(compteCollaborateur()));
+    const statut = await startServer(hote, snapshot(compteCollaborateur()));
     expect(statut.ip).toBe(ADR[0]);
     expect(statut.url_base).toBe(`http://${ADR[0]}:${statut.port}`);
 

@@ -5,12 +5,12 @@
 // record, the personalised account and the device, then revokes the account.
 import { expect, OPTIONS_TELEPHONE, collecterErreurs, test } from './fixtures';
 import { adresseLan, MDP_INITIAL, PIN_INITIAL, premierAcces, saisirOperation } from './collab-outils';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 import { ouvrirModule } from './workspace-outils';
 
 test('owner shares, invites and sees the collaborator\'s write; the revoked collaborator is sent back to the join screen', async ({ pageHote: proprietaire, erreurs, browser }) => {
   test.setTimeout(180_000);
-  await creerProprietaire(proprietaire, { identifiant: 'Paul' });
+  await createOwner(proprietaire, { identifiant: 'Paul' });
   await proprietaire.getByTestId('nav-equipe').click();
   await proprietaire.getByTestId('btn-toggle-wifi').click();
   const badge = proprietaire.getByTestId('badge-serveur-wifi');

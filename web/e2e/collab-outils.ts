@@ -83,7 +83,7 @@ export interface StatutServeur {
 }
 
 /** Starts the Wi-Fi server of `hote` with a snapshot. */
-export async function demarrerServeur(hote: HotePontStdio, snap: Record<string, unknown>): Promise<StatutServeur> {
+export async function startServer(hote: HotePontStdio, snap: Record<string, unknown>): Promise<StatutServeur> {
   const texte = (await hote.invoke('demarrer_serveur_wifi', { port: 0, snapshotJson: JSON.stringify(snap) })) as string;
   const statut = JSON.parse(texte) as StatutServeur;
   expect(statut.actif).toBe(true);

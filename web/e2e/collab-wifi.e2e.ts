@@ -7,7 +7,7 @@ import {
   CODE,
   compteCollaborateur,
   connexionDirecte,
-  demarrerServeur,
+  startServer,
   MDP_PERSO,
   ouvrirCollaborateur,
   PIN_PERSO,
@@ -25,7 +25,7 @@ const hash = (s: string, sel: string) => pbkdf2Sync(s, Buffer.from(sel, 'hex'), 
 test('a worker joins with the invitation code, personalises the access, writes; the master receives the write', async ({ hote, browser }) => {
   test.setTimeout(120_000);
   const collab = compteCollaborateur();
-  const { port } = await demarrerServeur(hote, snapshot(collab));
+  const { port } = await startServer(hote, snapshot(collab));
   const page = await ouvrirCollaborateur(browser, port, `/rejoindre-equipe?invite=${CODE}`, OPTIONS_TELEPHONE);
   const erreurs = collecterErreurs(page);
 
@@ -82,7 +82,7 @@ test('a worker joins with the invitation code, personalises the access, writes; 
 test('five writes without network wait in the queue, survive a browser restart and reach the master once, in order', async ({ hote, browser }) => {
   test.setTimeout(120_000);
   const collab = compteCollaborateur({ premierAcces: false, mdp: MDP_PERSO, pin: PIN_PERSO });
-  const { port } = await demarrerServeur(hote, snapshot(collab));
+  const { port } = await startServer(hote, snapshot(collab));
   const page = await ouvrirCollaborateur(browser, port, '/', { viewport: BUREAU });
   await connexionDirecte(page);
   await ouvrirModule(page, 'module5');
@@ -121,7 +121,7 @@ test('a revoked account is back on the join screen with the master\'s words at t
   test.setTimeout(90_000);
   const collab = compteCollaborateur({ premierAcces: false, mdp: MDP_PERSO, pin: PIN_PERSO });
   const snap = snapshot(collab);
-  const { port } = await demarrerServeur(hote, snap);
+  const { port } = await startServer(hote, snap);
   const page = await ouvrirCollaborateur(browser, port, '/', { viewport: BUREAU });
   await connexionDirecte(page);
   await expect(page.getByTestId('banniere-wifi-secondaire')).toBeVisible();
@@ -135,7 +135,7 @@ test('a revoked account is back on the join screen with the master\'s words at t
 test('five minutes without a touch end the Wi-Fi session', async ({ hote, browser }) => {
   test.setTimeout(90_000);
   const collab = compteCollaborateur({ premierAcces: false, mdp: MDP_PERSO, pin: PIN_PERSO });
-  const { port } = await demarrerServeur(hote, snapshot(collab));
+  const { port } = await startServer(hote, snapshot(collab));
   const contexte = await browser.newContext({ locale: 'fr-FR', viewport: BUREAU });
   const page = await contexte.newPage();
   await page.clock.install();
@@ -171,7 +171,7 @@ test('an edit that meets the owner\'s newer version opens the conflict dialog; e
     statut: 'Validé',
   });
   const snap = snapshot(collab, { caisse_piscicole: [operation('001', 'Vente étang E3', 50_000, 1), operation('002', 'Vente étang E4', 30_000, 1)] });
-  const { port } = await demarrerServeur(hote, snap);
+  const { port } = await startServer(hote, snap);
   const page = await ouvrirCollaborateur(browser, port, '/', { viewport: BUREAU });
   const erreurs = collecterErreurs(page);
   await connexionDirecte(page);

@@ -3,8 +3,8 @@ import { execFileSync } from 'node:child_process';
 import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { expect, test } from './fixtures';
-import { appels, pontEnregistreur, chargerExemples } from './documents-outils';
-import { creerProprietaire } from './shell-outils';
+import { appels, pontEnregistreur, loadExamples } from './documents-outils';
+import { createOwner } from './shell-outils';
 import { ouvrirModule, remplir, SAISIES } from './workspace-outils';
 
 // creating the owner (PBKDF2) and the first PDF (generator load) take seconds on a busy machine
@@ -14,7 +14,7 @@ const OBSERVATION = 'Bassin B2 ; glace "pilée"\nseconde ligne';
 
 test('CSV export then import gives back a record whose observation holds ";" and a line break', async ({ pageHote: page, hote, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirModule(page, 'module1');
   await page.getByRole('button', { name: 'Créer le premier élément' }).click();
   await remplir(page, { ...SAISIES.module1, nom_client: '=HYPERLINK("x")' });
@@ -55,7 +55,7 @@ test('CSV export then import gives back a record whose observation holds ";" and
 
 test('an unreadable file and a header-only file get their messages; nothing is imported', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirModule(page, 'module1');
   const message = page.getByTestId('message-info-module');
   const entree = page.getByTestId('csv-import-module1');
@@ -68,7 +68,7 @@ test('an unreadable file and a header-only file get their messages; nothing is i
 
 test('a large file shows its progress and every row gets its journal entry', async ({ page }, info) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirModule(page, 'module1');
   const lignes = ['numero_bon;quantite;prix_unitaire', ...Array.from({ length: 3000 }, (_, i) => `B-${i};${i % 50};2500`)];
   const fichier = info.outputPath('ventes.csv');
@@ -83,8 +83,8 @@ test('a large file shows its progress and every row gets its journal entry', asy
 test('WhatsApp: the host opens the exact click-to-chat link of the record summary', async ({ page }) => {
   await pontEnregistreur(page);
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await ouvrirModule(page, 'module1');
   await page.getByTestId('recherche-module1').fill('OND-VT-001');
   await page.getByTestId('liste-module1').getByRole('button', { name: 'Ouvrir' }).click();

@@ -58,7 +58,7 @@ export async function appels(page: Page): Promise<{ cmd: string; args: Record<st
 }
 
 /** Loads the examples from the home screen and waits until all fifteen are counted. */
-export async function chargerExemples(page: Page): Promise<void> {
+export async function loadExamples(page: Page): Promise<void> {
   await page.getByTestId('charger-exemples-accueil').click();
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15', { timeout: 20_000 });
 }

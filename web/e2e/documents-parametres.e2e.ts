@@ -1,8 +1,8 @@
 // The document cards of the settings screen.
 import { deflateSync, crc32 } from 'node:zlib';
 import { expect, test } from './fixtures';
-import { chargerExemples } from './documents-outils';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { loadExamples } from './documents-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 
 // creating the owner (PBKDF2) and the first PDF (generator load) take seconds on a busy machine
 test.beforeEach(() => test.slow());
@@ -37,7 +37,7 @@ async function ouvrirParametres(page: import('@playwright/test').Page) {
 
 test('identity: a country rewrites the mentions, the save is journaled and reaches the documents', async ({ page, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirParametres(page);
   const mentions = page.getByLabel('Mentions en-tête A4');
   await mentions.fill('Mentions écrites à la main');
@@ -64,7 +64,7 @@ test('identity: a country rewrites the mentions, the save is journaled and reach
 
 test('visuals: import, checkboxes and "Retour au manuscrit"; the viewer follows', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirParametres(page);
   const cartes = page.getByTestId('param-visuels');
   const message = page.getByTestId('message-parametres');
@@ -90,7 +90,7 @@ test('visuals: import, checkboxes and "Retour au manuscrit"; the viewer follows'
   // the signature comes back without a new import
   await page.getByLabel('Apposer ma signature').check();
   await page.getByTestId('nav-accueil').click();
-  await chargerExemples(page);
+  await loadExamples(page);
   await page.getByTestId('nav-module1').click();
   await page.getByTestId('apercu-module1').click();
   const feuille = page.getByTestId('apercu-feuille-a4');
@@ -101,7 +101,7 @@ test('visuals: import, checkboxes and "Retour au manuscrit"; the viewer follows'
 
 test('orientation rows store at once; the reset restores the recommendations', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirParametres(page);
   const bloc = page.getByTestId('bloc-orientation-parametres');
   await expect(bloc).toContainText('Orientation par défaut des impressions et exports PDF');
@@ -132,7 +132,7 @@ test('orientation rows store at once; the reset restores the recommendations', a
 
 test('a file that is not a PNG, JPEG or WebP picture is refused and the previous logo stays', async ({ page, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirParametres(page);
   const logo = page.getByTestId('param-visuels').locator('input[type=file]').nth(0);
   const message = page.getByTestId('message-parametres');
@@ -154,7 +154,7 @@ test('a file that is not a PNG, JPEG or WebP picture is refused and the previous
 
   // documents still come out, with the earlier logo
   await page.getByTestId('nav-accueil').click();
-  await chargerExemples(page);
+  await loadExamples(page);
   await page.getByTestId('nav-module1').click();
   await page.getByTestId('liste-module1').getByRole('button', { name: 'Ouvrir' }).first().click();
   await page.getByTestId('pdf-module1').click();
@@ -208,7 +208,7 @@ const image = (page: import('@playwright/test').Page, alt: string) =>
 test('a large photo is reduced at import; documents with it stay small', async ({ pageHote: page, hote }) => {
   test.setTimeout(180_000);
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirParametres(page);
   const message = page.getByTestId('message-parametres');
   await importerDessin(page, 0, 6000, 4000, false);
@@ -224,7 +224,7 @@ test('a large photo is reduced at import; documents with it stay small', async (
   await page.getByLabel('Apposer mon cachet').uncheck();
 
   await page.getByTestId('nav-accueil').click();
-  await chargerExemples(page);
+  await loadExamples(page);
   await page.getByTestId('nav-module1').click();
   await page.getByTestId('liste-module1').getByRole('button', { name: 'Ouvrir' }).first().click();
   await page.getByTestId('pdf-module1').click();

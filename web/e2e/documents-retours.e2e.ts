@@ -3,8 +3,8 @@
 // a viewer that does not repeat an older document's outcome.
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { chargerExemples } from './documents-outils';
-import { creerProprietaire } from './shell-outils';
+import { loadExamples } from './documents-outils';
+import { createOwner } from './shell-outils';
 import { ouvrirModule } from './workspace-outils';
 
 // creating the owner (PBKDF2) and the first PDF (generator load) take seconds on a busy machine
@@ -37,8 +37,8 @@ const sauves = (page: Page) => page.evaluate(() => (window as unknown as { __sau
 test('a double click saves one file: CSV, Fiche vierge, Exporter PDF sélection and the record\'s Exporter PDF', async ({ page }) => {
   await pontRetenu(page);
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await ouvrirModule(page, 'module1');
   const message = page.getByTestId('message-info-module');
 
@@ -78,8 +78,8 @@ test('a double click saves one file: CSV, Fiche vierge, Exporter PDF sélection 
 });
 
 test('phone: the outcome of Imprimer at the bottom of a long record is in view', async ({ telephone: page }) => {
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await page.getByTestId('barre-navigation-bas').getByRole('button', { name: /Ventes/ }).click();
   await page.getByRole('button', { name: /^Actions pour / }).first().click();
   await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();

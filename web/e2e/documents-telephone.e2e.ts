@@ -1,14 +1,14 @@
 // Documents on a phone: the "Outils" drawer, the row action sheet and "PDF interne".
 import { expect, test } from './fixtures';
-import { chargerExemples } from './documents-outils';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { loadExamples } from './documents-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 
 // creating the owner (PBKDF2) and the first PDF (generator load) take seconds on a busy machine
 test.beforeEach(() => test.slow());
 
 test('phone: tools drawer entries, action sheet viewer, "PDF interne"', async ({ telephone: page }) => {
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await page.getByTestId('barre-navigation-bas').getByRole('button', { name: /Ventes/ }).click();
   await expect(page.getByTestId('module-module1')).toBeVisible();
 
@@ -71,8 +71,8 @@ async function horsCadre(page: import('@playwright/test').Page, selector: string
 }
 
 test('phone widths: the tools drawer and the viewer buttons stay inside the screen, labels readable', async ({ telephone: page }) => {
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await page.getByTestId('barre-navigation-bas').getByRole('button', { name: /Ventes/ }).click();
   // at 390 px the button sits under the title; at 600 px beside it, on the right
   for (const largeur of [390, 600]) {

@@ -2,8 +2,8 @@
 import { readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { expect, test } from './fixtures';
-import { infosPdf, insererVentes, textePdf, chargerExemples } from './documents-outils';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { infosPdf, insererVentes, textePdf, loadExamples } from './documents-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 import { ouvrirModule } from './workspace-outils';
 
 // creating the owner (PBKDF2) and the first PDF (generator load) take seconds on a busy machine
@@ -11,7 +11,7 @@ test.beforeEach(() => test.slow());
 
 test('Aperçu → viewer → Paysage → page 2 → Escape', async ({ page, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await insererVentes(page, 25);
   await ouvrirModule(page, 'module1');
   await expect(page.getByTestId('liste-module1').locator('tbody tr[data-ligne]').first()).toBeVisible();
@@ -55,8 +55,8 @@ test('Aperçu → viewer → Paysage → page 2 → Escape', async ({ page, erre
 
 test('zoom, fit modes and full screen', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await ouvrirModule(page, 'module1');
   await page.getByTestId('apercu-module1').click();
   const pct = page.getByTestId('doc-zoom-pct');
@@ -78,8 +78,8 @@ test('zoom, fit modes and full screen', async ({ page }) => {
 
 test('Fiche vierge and the record sheet are saved through the host into the documents folder', async ({ pageHote: page, hote }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await ouvrirModule(page, 'module1');
   const message = page.getByTestId('message-info-module');
   const dossier = join(hote.documents, 'VELDRA Ondivo');
@@ -108,8 +108,8 @@ test('Fiche vierge and the record sheet are saved through the host into the docu
 
 test('Imprimer writes the print page into a hidden frame and reports it', async ({ page, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
-  await chargerExemples(page);
+  await createOwner(page);
+  await loadExamples(page);
   await ouvrirModule(page, 'module1');
   await page.getByTestId('liste-module1').getByRole('button', { name: 'Ouvrir' }).first().click();
   await page.evaluate(() => {

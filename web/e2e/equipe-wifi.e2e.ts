@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 
 const hash = (secret: string, sel: string) => pbkdf2Sync(secret, Buffer.from(sel, 'hex'), 600_000, 32, 'sha256').toString('hex');
 
@@ -54,7 +54,7 @@ function ficheLocale(page: Page, table: string, id: string): Promise<Record<stri
 }
 
 test('without a native host the toggle explains and starts nothing', async ({ page }) => {
-  await creerProprietaire(page, { identifiant: 'Admin' });
+  await createOwner(page, { identifiant: 'Admin' });
   await ouvrirEquipe(page);
   await page.getByTestId('btn-toggle-wifi').click();
   await expect(page.getByTestId('message-equipe')).toHaveText(
@@ -65,7 +65,7 @@ test('without a native host the toggle explains and starts nothing', async ({ pa
 
 test('sharing on, collaborator invited, a Wi-Fi write reaches the owner, revocations, sharing off', async ({ pageHote: page, erreurs }) => {
   test.setTimeout(180_000);
-  await creerProprietaire(page, { identifiant: 'Admin' });
+  await createOwner(page, { identifiant: 'Admin' });
   await ouvrirEquipe(page);
   await expect(page.getByTestId('badge-serveur-wifi')).toHaveText('Serveur Wi-Fi arrêté');
 

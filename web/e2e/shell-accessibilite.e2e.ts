@@ -1,7 +1,7 @@
 // Accessibility of every shell screen, light and dark, desktop and phone.
 import type { Page } from '@playwright/test';
 import { expect, OPTIONS_TELEPHONE, test } from './fixtures';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 
 async function parcourir(page: Page, aller: (cle: string) => Promise<void>): Promise<string[]> {
   const constats: string[] = [];
@@ -41,7 +41,7 @@ test('desktop screens', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto('/');
   expect(await violationsGraves(page)).toEqual([]);
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   const constats = await parcourir(page, async (cle) => {
     if (cle === 'parametres') await page.getByTestId('bouton-parametres').click();
@@ -55,7 +55,7 @@ test.describe('phone', () => {
 
   test('phone screens and drawers', async ({ page }) => {
     test.setTimeout(240_000);
-    await creerProprietaire(page);
+    await createOwner(page);
     await page.getByTestId('charger-exemples-accueil').click();
     const noms: Record<string, RegExp> = { journal: /^Audit SHA-256$/, parametres: /^Paramètres$/, aide: /^Aide$/, apropos: /^À propos$/ };
     const constats = await parcourir(page, async (cle) => {

@@ -1,10 +1,10 @@
 // The settings screen's display card: sliders applied at once and remembered per account.
 import { expect, OPTIONS_TELEPHONE, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 
 test('desktop: the sliders apply at once, are remembered, and reset', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('bouton-parametres').click();
   const ecran = page.getByTestId('ecran-parametres');
   await expect(ecran.getByRole('heading', { level: 2, name: 'Affichage des formulaires, sauvegardes chiffrées et exemples' })).toBeVisible();
@@ -43,7 +43,7 @@ test.describe('phone', () => {
     await page.evaluate(() =>
       localStorage.setItem('veldra-form-affichage-android', JSON.stringify({ hauteurChampPx: 44, espacementLibellePx: 8, versionSchema: 2 })),
     );
-    await creerProprietaire(page);
+    await createOwner(page);
     await page.getByTestId('btn-nav-plus').tap();
     await page.getByTestId('drawer-plus').getByRole('button', { name: 'Paramètres' }).tap();
     await expect(page.getByTestId('barre-contextuelle-ecran')).toContainText('Paramètres');

@@ -1,10 +1,10 @@
 // Help and About.
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 
 test('help opens on the first steps, shows a module tab and opens the module', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('accueil').getByRole('button', { name: 'Guide interactif' }).click();
   const aide = page.getByTestId('ecran-aide');
   await expect(aide.getByRole('heading', { level: 2 })).toHaveText('Aide interactive hors ligne — VELDRA Ondivo');
@@ -30,7 +30,7 @@ test('help opens on the first steps, shows a module tab and opens the module', a
 
 test('About states the application, its version and its publisher', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('nav-apropos').click();
   const ecran = page.getByTestId('ecran-apropos');
   await expect(ecran.getByRole('heading')).toHaveText('À propos — VELDRA Ondivo');

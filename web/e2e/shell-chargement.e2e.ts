@@ -4,8 +4,8 @@
 // the same when it lands; a chunk that cannot be fetched leaves a way to retry.
 import type { BrowserContextOptions, Page } from '@playwright/test';
 import { expect, OPTIONS_TELEPHONE, test, type HotePontStdio } from './fixtures';
-import { adresseLan, CODE, compteCollaborateur, connexionDirecte, demarrerServeur, MDP_PERSO, PIN_PERSO, snapshot } from './collab-outils';
-import { creerProprietaire } from './shell-outils';
+import { adresseLan, CODE, compteCollaborateur, connexionDirecte, startServer, MDP_PERSO, PIN_PERSO, snapshot } from './collab-outils';
+import { createOwner } from './shell-outils';
 
 const FEUILLE_TRAVAIL = /\/assets\/workingArea-[^/]+\.css$/;
 const CODE_TRAVAIL = /\/assets\/workingArea-[^/]+\.js$/;
@@ -55,7 +55,7 @@ const PREMIERS_ECRANS: { nom: string; options: BrowserContextOptions; ouvrir(pag
     nom: 'join screen on a phone',
     options: OPTIONS_TELEPHONE,
     ouvrir: async (page, hote) => {
-      const { port } = await demarrerServeur(hote, snapshot(compteCollaborateur()));
+      const { port } = await startServer(hote, snapshot(compteCollaborateur()));
       await page.goto(adresseLan(port, '/rejoindre-equipe'));
       await expect(page.getByTestId('ecran-rejoindre-equipe')).toBeVisible();
     },
@@ -64,7 +64,7 @@ const PREMIERS_ECRANS: { nom: string; options: BrowserContextOptions; ouvrir(pag
     nom: 'join screen, direct sign-in, on a phone',
     options: OPTIONS_TELEPHONE,
     ouvrir: async (page, hote) => {
-      const { port } = await demarrerServeur(hote, snapshot(compteCollaborateur()));
+      const { port } = await startServer(hote, snapshot(compteCollaborateur()));
       await page.goto(adresseLan(port, '/rejoindre-equipe'));
       await page.getByTestId('onglet-connexion-directe').click();
       await expect(page.getByTestId('wifi-login-pin')).toBeVisible();
@@ -74,7 +74,7 @@ const PREMIERS_ECRANS: { nom: string; options: BrowserContextOptions; ouvrir(pag
     nom: 'join screen, first access, on a phone',
     options: OPTIONS_TELEPHONE,
     ouvrir: async (page, hote) => {
-      const { port } = await demarrerServeur(hote, snapshot(compteCollaborateur()));
+      const { port } = await startServer(hote, snapshot(compteCollaborateur()));
       await page.goto(adresseLan(port, `/rejoindre-equipe?invite=${CODE}`));
       await page.getByTestId('btn-verifier-invitation-wifi').click();
       await expect(page.getByTestId('bloc-personnalisation-premier-acces')).toBeVisible();
@@ -111,7 +111,7 @@ const PREMIERS_ECRANS: { nom: string; options: BrowserContextOptions; ouvrir(pag
     ouvrir: async (page) => {
       // the owner exists; a new tab of the same profile opens locked
       const premier = await page.context().newPage();
-      await creerProprietaire(premier);
+      await createOwner(premier);
       await premier.close();
       await page.goto('/');
       await expect(page.getByTestId('bouton-deverrouiller')).toBeVisible();
@@ -130,7 +130,7 @@ for (const cas of PREMIERS_ECRANS) {
 
 /** A collaborator's phone on the join screen, the working chunk's fetch failing while `coupe()` says so. */
 async function telephoneCollaborateur(browser: import('@playwright/test').Browser, hote: HotePontStdio, coupe: (n: number) => boolean) {
-  const { port } = await demarrerServeur(hote, snapshot(compteCollaborateur({ premierAcces: false, mdp: MDP_PERSO, pin: PIN_PERSO })));
+  const { port } = await startServer(hote, snapshot(compteCollaborateur({ premierAcces: false, mdp: MDP_PERSO, pin: PIN_PERSO })));
   const contexte = await browser.newContext({ ...OPTIONS_TELEPHONE, locale: 'fr-FR' });
   const page = await contexte.newPage();
   let demandes = 0;

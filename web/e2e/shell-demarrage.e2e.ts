@@ -1,6 +1,6 @@
 // Start-up: first-start assistant, home screen, examples, reload within a session.
 import { expect, test } from './fixtures';
-import { creerProprietaire, PIN, violationsGraves } from './shell-outils';
+import { createOwner, PIN, violationsGraves } from './shell-outils';
 
 test('first start to home, then the examples', async ({ page, erreurs }) => {
   await page.goto('/');
@@ -75,7 +75,7 @@ test('assistant refusals come in order and the draft survives a reload without t
 });
 
 test('a reload within the session goes straight home; after a lock it asks for the PIN', async ({ page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.reload();
   await expect(page.getByTestId('accueil')).toBeVisible();
 

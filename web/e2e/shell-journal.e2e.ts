@@ -1,10 +1,10 @@
 // The journal screen: latest entries and the chain check, before and after tampering.
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 
 test('intact chain, then the anomaly index after one entry is changed', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page, { identifiant: 'Admin' });
+  await createOwner(page, { identifiant: 'Admin' });
   await page.getByTestId('charger-exemples-accueil').click();
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
   // Two more entries: examples again (none new), then erased from the settings.
@@ -54,7 +54,7 @@ test('intact chain, then the anomaly index after one entry is changed', async ({
 
 test('a role without the audit right has no way to the journal', async ({ page }) => {
   await page.setViewportSize({ width: 800, height: 1000 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.evaluate(async () => {
     const db = await new Promise<IDBDatabase>((ok) => {
       const r = indexedDB.open('veldra_com_veldra_ondivo');

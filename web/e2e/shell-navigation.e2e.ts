@@ -1,12 +1,12 @@
 // Navigation: the back stack, drawers, role gates and the phone frame.
 import { expect, test, OPTIONS_TELEPHONE } from './fixtures';
-import { ajouterComptes, creerProprietaire, deverrouiller, PIN, violationsGraves } from './shell-outils';
+import { ajouterComptes, createOwner, deverrouiller, PIN, violationsGraves } from './shell-outils';
 
 test.describe('tablet width', () => {
   test.use({ viewport: { width: 800, height: 1000 } });
 
   test('Back walks the stack: module 2, module 1, home', async ({ page }) => {
-    await creerProprietaire(page);
+    await createOwner(page);
     await expect(page.getByTestId('btn-retour-header')).toHaveCount(0);
     await page.getByTestId('nav-module1').click();
     await page.getByTestId('nav-module2').click();
@@ -25,7 +25,7 @@ test.describe('tablet width', () => {
   });
 
   test('opening the shown module again does not grow the stack; a drawer closes first', async ({ page }) => {
-    await creerProprietaire(page);
+    await createOwner(page);
     await page.getByTestId('nav-module1').click();
     await page.getByTestId('nav-module1').click();
     await page.getByTestId('bouton-menu-mobile').click();
@@ -41,7 +41,7 @@ test.describe('tablet width', () => {
   });
 
   test('the drawers: entries, theme, lock', async ({ page }) => {
-    await creerProprietaire(page);
+    await createOwner(page);
     await page.getByTestId('bouton-menu-mobile').click();
     const tiroir = page.getByTestId('drawer-modules');
     await expect(tiroir.locator('.tiroir-section-titre')).toHaveText(['Navigation', 'Modules métier', 'Administration & Outils', 'Session & Affichage']);
@@ -77,7 +77,7 @@ test.describe('tablet width', () => {
 
 test('desktop: the side bar collapses and comes back', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   const barre = page.getByRole('navigation', { name: 'Navigation principale' });
   await expect(barre).toBeVisible();
   await expect(page.getByTestId('bouton-menu-mobile')).toHaveCount(0);
@@ -93,7 +93,7 @@ test('desktop: the side bar collapses and comes back', async ({ page }) => {
 test('role gates: what each role sees', async ({ page }) => {
   test.setTimeout(90_000);
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ajouterComptes(page, [
     { identifiant: 'gerant', role: 'gestionnaire', pin: '111111' },
     { identifiant: 'ouvrier', role: 'operateur', pin: '222222' },
@@ -131,7 +131,7 @@ test.describe('phone', () => {
   test.use({ ...OPTIONS_TELEPHONE });
 
   test('bottom bar, Plus drawer, contextual bar and the keyboard', async ({ page }) => {
-    await creerProprietaire(page);
+    await createOwner(page);
     const bas = page.getByTestId('barre-navigation-bas');
     await expect(bas.getByRole('button')).toHaveText(['Ventes & Récoltes', 'Étangs & Bassins', 'Aliments & Intrants', 'Plus']);
     await expect(page.getByTestId('bouton-theme')).toHaveCount(0);
@@ -193,7 +193,7 @@ test.describe('phone', () => {
   });
 
   test('a phone turned to landscape keeps the phone frame', async ({ page }) => {
-    await creerProprietaire(page);
+    await createOwner(page);
     await page.setViewportSize({ width: 844, height: 390 });
     await expect(page.getByTestId('barre-navigation-bas')).toBeVisible();
     await expect(page.getByRole('navigation', { name: 'Navigation principale' })).toHaveCount(0);
@@ -207,7 +207,7 @@ test.describe('phone', () => {
 
 test('a half-filled form holds navigation behind the leave dialog', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('nav-module1').click();
   await page.getByTestId('ajouter-module1').click();
   await page.getByTestId('champ-nom_client').fill('Maman Awa');

@@ -5,7 +5,7 @@ import { expect, type Page } from '@playwright/test';
 export const PIN = '123456';
 
 /** First start: the assistant creates the owner; ends on the home screen. */
-export async function creerProprietaire(page: Page, o: { identifiant?: string; pin?: string } = {}): Promise<void> {
+export async function createOwner(page: Page, o: { identifiant?: string; pin?: string } = {}): Promise<void> {
   await page.goto('/');
   await expect(page.getByTestId('bouton-creer-proprietaire')).toBeVisible();
   if (o.identifiant !== undefined) await page.getByTestId('champ-identifiant').fill(o.identifiant);

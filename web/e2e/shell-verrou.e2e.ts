@@ -1,7 +1,7 @@
 // Locking: by hand, after inactivity, after time in the background; unlocking with the PIN.
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { ajouterComptes, creerProprietaire, deverrouiller, PIN, violationsGraves } from './shell-outils';
+import { ajouterComptes, createOwner, deverrouiller, PIN, violationsGraves } from './shell-outils';
 
 const MIN = 60_000;
 
@@ -14,7 +14,7 @@ async function cacher(page: Page, cache: boolean) {
 }
 
 test('manual lock, wrong PIN, then unlock', async ({ page, erreurs }) => {
-  await creerProprietaire(page, { identifiant: 'Admin' });
+  await createOwner(page, { identifiant: 'Admin' });
   await page.getByTestId('bouton-verrouiller').hover();
   await expect(page.getByTestId('bouton-verrouiller')).toHaveAttribute('title', 'Verrouiller (Admin)');
   await page.getByTestId('bouton-verrouiller').click();
@@ -62,7 +62,7 @@ test('manual lock, wrong PIN, then unlock', async ({ page, erreurs }) => {
 
 test('a revoked account is refused; each account unlocks with its own theme', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ajouterComptes(page, [
     { identifiant: 'gerant', role: 'gestionnaire', pin: '111111', nom: 'Awa Gérante' },
     { identifiant: 'parti', role: 'operateur', pin: '222222', actif: false },
@@ -104,7 +104,7 @@ test('a revoked account is refused; each account unlocks with its own theme', as
 test.describe('automatic locks', () => {
   test.beforeEach(async ({ page }) => {
     await page.clock.install();
-    await creerProprietaire(page);
+    await createOwner(page);
   });
 
   test('15 minutes without a press lock within the next 15 seconds; the wheel does not count', async ({ page }) => {
@@ -153,7 +153,7 @@ test.describe('automatic locks', () => {
 
 test('the login after a lock sees the accounts as they are now', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   // Added while the session runs, as the team screen does: no reload in between.
   await ajouterComptes(page, [{ identifiant: 'gerant', role: 'gestionnaire', pin: '111111', nom: 'Awa Gérante' }]);
   await page.getByTestId('bouton-verrouiller').click();

@@ -4,7 +4,7 @@ import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, injecterPont, test } from './fixtures';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 import { lireBase } from './sync-outils';
 import { ouvrirModule } from './workspace-outils';
 
@@ -17,7 +17,7 @@ async function ouvrirEquipe(page: Page): Promise<void> {
 }
 
 /** Exports a package from the team screen; returns the saved file's path. */
-async function exporterPaquet(page: Page, suppressions = 0): Promise<string> {
+async function exportPackage(page: Page, suppressions = 0): Promise<string> {
   await ouvrirEquipe(page);
   const message = page.getByTestId('message-equipe');
   const avant = (await message.count()) > 0 ? await message.innerText() : '';
@@ -29,7 +29,7 @@ async function exporterPaquet(page: Page, suppressions = 0): Promise<string> {
   return chemin;
 }
 
-async function importerPaquet(page: Page, chemin: string): Promise<void> {
+async function importPackage(page: Page, chemin: string): Promise<void> {
   await ouvrirEquipe(page);
   await page.getByTestId('input-importer-paquet-sync').setInputFiles(chemin);
 }
@@ -58,16 +58,16 @@ test('two devices exchange packages; a record edited on both raises a conflict s
   const b = await contexte.newPage();
   await injecterPont(b, hote);
 
-  await creerProprietaire(a, { identifiant: 'Awa' });
+  await createOwner(a, { identifiant: 'Awa' });
   await a.getByTestId('charger-exemples-accueil').click();
   await expect(a.getByTestId('kpi-total-fiches')).toHaveText('15');
-  const initial = await exporterPaquet(a);
+  const initial = await exportPackage(a);
 
-  await creerProprietaire(b, { identifiant: 'Kevin' });
-  await importerPaquet(b, initial);
+  await createOwner(b, { identifiant: 'Kevin' });
+  await importPackage(b, initial);
   await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(15, 0, 0, 0));
   // the same package again changes nothing
-  await importerPaquet(b, initial);
+  await importPackage(b, initial);
   await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(0, 0, 0, 0));
 
   // The same two sales edited on both devices.
@@ -75,9 +75,9 @@ test('two devices exchange packages; a record edited on both raises a conflict s
   await changerPrix(a, 'OND-VT-002', '3100');
   await changerPrix(b, 'OND-VT-001', '2950');
   await changerPrix(b, 'OND-VT-002', '3150');
-  const deA = await exporterPaquet(a);
+  const deA = await exportPackage(a);
 
-  await importerPaquet(b, deA);
+  await importPackage(b, deA);
   await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(0, 0, 0, 2));
   const dialogue = b.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
   await expect(dialogue).toBeVisible();
@@ -108,8 +108,8 @@ test('two devices exchange packages; a record edited on both raises a conflict s
   expect(await fiche(b, 'ex-module1-2')).toMatchObject({ version_enregistrement: 2, prix_unitaire: 3150 });
 
   // Back on A, B's package replaces the settled record; the dropped conflict comes back.
-  const deB = await exporterPaquet(b);
-  await importerPaquet(a, deB);
+  const deB = await exportPackage(b);
+  await importPackage(a, deB);
   await expect(a.getByTestId('message-equipe')).toHaveText(messageSync(0, 1, 0, 1));
   expect(await fiche(a, 'ex-module1-1')).toMatchObject({ version_enregistrement: 3, prix_unitaire: 2950, op_uuid: gardee.op_uuid });
   const dialogueA = a.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });
@@ -128,11 +128,11 @@ test('a deletion travels in the package; an unreadable file changes nothing', as
   const contexte = await browser.newContext({ baseURL });
   const b = await contexte.newPage();
   await injecterPont(b, hote);
-  await creerProprietaire(a);
+  await createOwner(a);
   await a.getByTestId('charger-exemples-accueil').click();
-  const initial = await exporterPaquet(a);
-  await creerProprietaire(b);
-  await importerPaquet(b, initial);
+  const initial = await exportPackage(a);
+  await createOwner(b);
+  await importPackage(b, initial);
   await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(15, 0, 0, 0));
 
   await ouvrirModule(a, 'module1');
@@ -140,8 +140,8 @@ test('a deletion travels in the package; an unreadable file changes nothing', as
   await a.getByTestId('supprimer-fiche-module1').click();
   await a.getByTestId('confirmer-suppression').click();
   await expect(a.getByTestId('message-info-module')).toContainText('1 élément(s) supprimé(s) définitivement.');
-  const avecSuppression = await exporterPaquet(a, 1);
-  await importerPaquet(b, avecSuppression);
+  const avecSuppression = await exportPackage(a, 1);
+  await importPackage(b, avecSuppression);
   await expect(b.getByTestId('message-equipe')).toHaveText(messageSync(0, 0, 1, 0));
   await b.getByTestId('nav-accueil').click();
   await expect(b.getByTestId('kpi-total-fiches')).toHaveText('14');
@@ -149,7 +149,7 @@ test('a deletion travels in the package; an unreadable file changes nothing', as
   const avant = await lireBase(b);
   const illisible = join(hote.home, 'illisible.json');
   await writeFile(illisible, '{"tables": {"ventes_piscicoles": [');
-  await importerPaquet(b, illisible);
+  await importPackage(b, illisible);
   await expect(b.getByTestId('message-equipe')).toHaveText('Fichier de synchronisation invalide.');
   expect(await lireBase(b)).toEqual(avant);
   await contexte.close();
@@ -168,7 +168,7 @@ async function dansLaLargeur(page: Page, largeur: number, elements: import('@pla
 test('phone: the conflict dialog fits 390 and 320 px; each outcome is told', async ({ page }) => {
   test.setTimeout(120_000);
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
   // a package from "another device" holding the same three sales at the same version, other prices

@@ -4,7 +4,7 @@ import { readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, injecterPont, test } from './fixtures';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 import { lireBase, nommerOrganisation } from './sync-outils';
 
 const PHRASE = 'Étang nord 2026 !';
@@ -17,7 +17,7 @@ async function ouvrirParametres(page: Page): Promise<void> {
 test('export a backup, then restore it on a fresh profile', async ({ pageHote: page, hote, browser, baseURL, erreurs }) => {
   test.setTimeout(120_000); // two profiles, each with its own owner account and key derivations
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page, { identifiant: 'Admin' });
+  await createOwner(page, { identifiant: 'Admin' });
   await page.getByTestId('charger-exemples-accueil').click();
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
   await nommerOrganisation(page, 'Ferme Bel Étang');
@@ -51,7 +51,7 @@ test('export a backup, then restore it on a fresh profile', async ({ pageHote: p
   const contexte = await browser.newContext({ baseURL, viewport: { width: 1280, height: 900 } });
   const neuf = await contexte.newPage();
   await injecterPont(neuf, hote);
-  await creerProprietaire(neuf, { identifiant: 'Admin' });
+  await createOwner(neuf, { identifiant: 'Admin' });
   await expect(neuf.getByTestId('kpi-total-fiches')).toHaveText('0');
   await ouvrirParametres(neuf);
   await neuf.getByTestId('input-restaurer-sauvegarde').setInputFiles(join(dossier, nom));
@@ -77,7 +77,7 @@ test('export a backup, then restore it on a fresh profile', async ({ pageHote: p
 });
 
 test('phone: the backup dialog dims the whole window, like the other dialogs', async ({ telephone: page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByRole('button', { name: 'Menu principal' }).click();
   await page.getByTestId('drawer-parametres').click();
   await expect(page.getByTestId('ecran-parametres')).toBeVisible();

@@ -4,7 +4,7 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Locator, Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 import { ouvrirModule, remplir, SAISIES } from './workspace-outils';
 
 const MODULES = ['module1', 'module2', 'module3', 'module4', 'module5'];
@@ -43,7 +43,7 @@ function lirePdf(chemin: string): { texte: string; infos: string } {
 
 test('a training sale stays out of the registers; module 1 passed after a retake; its certificate saved as a PDF', async ({ pageHote: page, hote, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('nav-formation').click();
   const ecran = page.getByTestId('ecran-formation');
   await expect(ecran.getByRole('heading', { level: 2 })).toHaveText('Formation officielle — VELDRA Ondivo');
@@ -133,7 +133,7 @@ test('a training sale stays out of the registers; module 1 passed after a retake
 
 test('all five modules passed: the diploma card opens the diploma and saves it', async ({ pageHote: page, hote }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('nav-formation').click();
   for (const id of MODULES.slice(0, 4)) await evaluer(page, id, 5);
   await expect(page.getByTestId('carte-diplome')).toHaveCount(0);
@@ -154,7 +154,7 @@ test('all five modules passed: the diploma card opens the diploma and saves it',
 });
 
 test('on a phone: the quiz and the certificate fit the screen, the help leads to training', async ({ telephone: page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('accueil').getByRole('button', { name: 'Guide interactif' }).click();
   await page.getByTestId('ecran-aide').getByRole('button', { name: 'Ouvrir la Formation' }).click();
   await expect(page.getByTestId('ecran-formation')).toBeVisible();

@@ -1,11 +1,11 @@
 // Create, view, edit and delete a record in each module, as the owner.
 import { expect, test } from './fixtures';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 import { MODIFICATIONS, ouvrirModule, remplir, SAISIES } from './workspace-outils';
 
 test('create, view, edit and delete a record in every module', async ({ page, erreurs }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   for (const moduleId of ['module1', 'module2', 'module3', 'module4', 'module5']) {
     await ouvrirModule(page, moduleId);
     const message = page.getByTestId('message-info-module');
@@ -44,7 +44,7 @@ test('create, view, edit and delete a record in every module', async ({ page, er
 
 test('values of the edited record show in the list and the computed fields follow', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirModule(page, 'module1');
   await page.getByTestId('ajouter-module1').click();
   await remplir(page, SAISIES.module1);
@@ -65,7 +65,7 @@ test('values of the edited record show in the list and the computed fields follo
 test('list, form, record view and dialogs pass the accessibility scan', async ({ page }) => {
   test.setTimeout(120_000);
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   await ouvrirModule(page, 'module1');
   await page.getByRole('checkbox', { name: 'Sélectionner OND-VT-002' }).check();

@@ -1,13 +1,13 @@
 // What a hurried hand does: a double tap on a write button, the keyboard into a grouped amount.
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 import { lireBase } from './sync-outils';
 import { ouvrirModule, remplir, SAISIES } from './workspace-outils';
 
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
 });
 
 async function actions(page: Page): Promise<string[]> {

@@ -1,12 +1,12 @@
 // The list: long lists drawn by window, search, sort and cell alignment.
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 import { colonne, ecrireDirect, enveloppe, insererOperations, ouvrirModule } from './workspace-outils';
 
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
 });
 
 test('a long list draws the rows in view and keeps its full height', async ({ page }) => {

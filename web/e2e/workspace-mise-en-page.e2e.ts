@@ -1,7 +1,7 @@
 // Layout as a new user meets it: nothing that identifies a row or states an amount is cut or pushed out of sight.
 import type { Locator, Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 import { ouvrirModule, remplir } from './workspace-outils';
 
 const MODULES = ['module1', 'module2', 'module3', 'module4', 'module5'];
@@ -35,7 +35,7 @@ async function largeurPage(page: Page): Promise<number> {
 
 test('desktop 1280: the full table fits its frame, amounts whole, cut texts whole on hover; the side bar shows full names', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   for (const m of MODULES) {
     await ouvrirModule(page, m);
@@ -59,7 +59,7 @@ test('desktop 1280: the full table fits its frame, amounts whole, cut texts whol
 });
 
 test('phone: compact lists show the end of every reference, whole statuses and amounts, totals included', async ({ telephone: page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
   for (const [i, m] of MODULES.entries()) {
@@ -76,7 +76,7 @@ test('phone: compact lists show the end of every reference, whole statuses and a
 });
 
 test('phone: a reference too long for its column keeps its distinctive end', async ({ telephone: page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.goto('/');
   await page.locator('.acces-module').nth(3).click();
   for (const fin of ['0001', '0002']) {
@@ -92,7 +92,7 @@ test('phone: a reference too long for its column keeps its distinctive end', asy
 });
 
 test('phone: the form bar stays in view down a long form; a 300-letter word widens no page', async ({ telephone: page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.goto('/');
   await page.locator('.acces-module').nth(0).click();
   await page.getByTestId('ajouter-module1').click();
@@ -124,7 +124,7 @@ test('phone: the form bar stays in view down a long form; a 300-letter word wide
 
 test('tablet 800: a form row gives each field the room its content needs', async ({ page }) => {
   await page.setViewportSize({ width: 800, height: 1000 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await ouvrirModule(page, 'module1');
   await page.getByTestId('ajouter-module1').click();
   const dates = page.locator('.mod-cellule[data-type="date"] input[type="text"]');
@@ -134,7 +134,7 @@ test('tablet 800: a form row gives each field the room its content needs', async
 });
 
 test('phone: the whole modules drawer, its last section included, fits above the bottom bar', async ({ telephone: page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('bouton-menu-mobile').click();
   const tiroir = page.getByTestId('drawer-modules');
   await expect(tiroir).toBeVisible();

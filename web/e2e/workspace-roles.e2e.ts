@@ -1,12 +1,12 @@
 // What a reader and an operator may do in the workspace.
 import { expect, test } from './fixtures';
-import { ajouterComptes, creerProprietaire, deverrouiller } from './shell-outils';
+import { ajouterComptes, createOwner, deverrouiller } from './shell-outils';
 import { ouvrirModule, remplir } from './workspace-outils';
 
 test('a reader and an operator see the workspace within their role', async ({ page, erreurs }) => {
   test.setTimeout(60_000);
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
   await ajouterComptes(page, [

@@ -1,11 +1,11 @@
 // The form: field messages, drafts, the two leave dialogs and the calendar.
 import { expect, test } from './fixtures';
-import { creerProprietaire } from './shell-outils';
+import { createOwner } from './shell-outils';
 import { insererOperations, ouvrirModule, remplir } from './workspace-outils';
 
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
-  await creerProprietaire(page);
+  await createOwner(page);
 });
 
 test('required-field and negative-amount messages show under their fields and nothing is written', async ({ page }) => {

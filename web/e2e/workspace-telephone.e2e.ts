@@ -1,9 +1,9 @@
 // The phone list: three columns, totals footer, row actions and the module bar.
 import { expect, test } from './fixtures';
-import { creerProprietaire, violationsGraves } from './shell-outils';
+import { createOwner, violationsGraves } from './shell-outils';
 
 test('phone list of module 1 with its totals footer and row actions', async ({ telephone: page }) => {
-  await creerProprietaire(page);
+  await createOwner(page);
   await page.getByTestId('charger-exemples-accueil').click();
   await page.getByTestId('barre-navigation-bas').getByRole('button', { name: /Ventes/ }).click();
   const liste = page.getByTestId('liste-module1');

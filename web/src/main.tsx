@@ -2,7 +2,7 @@ import { createRoot } from 'react-dom/client';
 // Shared tokens and building blocks first: every screen's own sheet comes after them.
 import './ui/theme.css';
 import { installerCrochetsE2e } from './platform/e2eHook';
-import { detecterModePage } from './sync/collabMode';
+import { detecterModePage } from './collaborator/mode';
 import { App } from './workspace/shell/App';
 
 installerCrochetsE2e();

@@ -6,9 +6,9 @@ import { loadDrawing } from '../../src/charts/ChartView';
 import { balancesData, cashData, dashboardData, pondsData, salesData, stocksData, type FarmRecords } from '../../src/charts/datasets';
 import { MODULES, rafraichirCalcules, type ModuleDef, type Valeurs } from '../../src/core/catalogue';
 import { getDb } from '../../src/core/db';
-import { lireTable } from '../../src/core/records';
-import { structureParDefaut } from '../../src/documents/identity';
-import { permissionsFor } from '../../src/security/roles';
+import { readTable } from '../../src/core/records';
+import { structureParDefaut } from '../../src/core/identity';
+import { permissionsFor } from '../../src/core/roles';
 import { ShellContext, type ShellContextValue } from '../../src/ui/shellContext';
 import '../../src/ui/theme.css';
 
@@ -71,7 +71,7 @@ async function fill(n: number): Promise<void> {
 
 async function farm(): Promise<FarmRecords> {
   const out: Record<string, Valeurs[]> = {};
-  for (const m of MODULES) out[m.id] = (await lireTable(m.table)).enregistrements;
+  for (const m of MODULES) out[m.id] = (await readTable(m.table)).enregistrements;
   return out;
 }
 

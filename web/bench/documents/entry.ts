@@ -5,11 +5,11 @@ import { exemplesCalcules, MODULE1, type Valeurs } from '../../src/core/catalogu
 import { verify } from '../../src/core/journal';
 import { textToBase64 } from '../../src/platform/base64';
 import { contenuCsv } from '../../src/documents/csvExport';
-import { importerCsv } from '../../src/documents/csvImport';
-import { ecrivainLocal } from '../../src/documents/csvImportWriter';
-import { construireFiche, construireRecapitulatif, type DemandeDocument } from '../../src/documents/documentBuilders';
-import { structureParDefaut } from '../../src/documents/identity';
-import { genererPdf } from '../../src/documents/pdfGenerator';
+import { importCsvFile } from '../../src/documents/csvImport';
+import { ecrivainLocal } from '../../src/core/batchWrite';
+import { buildRecordSheet, buildSummary, type DemandeDocument } from '../../src/documents/documentBuilders';
+import { structureParDefaut } from '../../src/core/identity';
+import { generatePdf } from '../../src/documents/pdfGenerator';
 
 type Figures = Record<string, number | string | boolean>;
 
@@ -39,8 +39,8 @@ function demande(enregistrements: Valeurs[], extra: Partial<DemandeDocument> = {
 
 const pagesDe = (base64: string) => Number(/\/Type \/Pages\s*\/Count (\d+)/.exec(atob(base64))?.[1] ?? 0);
 
-async function pdfOrThrow(m: Parameters<typeof genererPdf>[0]): Promise<string> {
-  const r = await genererPdf(m);
+async function pdfOrThrow(m: Parameters<typeof generatePdf>[0]): Promise<string> {
+  const r = await generatePdf(m);
   if (!r.ok) throw new Error(r.message);
   return r.base64;
 }
@@ -49,19 +49,19 @@ async function pdfOrThrow(m: Parameters<typeof genererPdf>[0]): Promise<string> 
 async function fiches(): Promise<Figures> {
   const [a, b] = ventes(2);
   const t0 = performance.now();
-  await pdfOrThrow(construireFiche(demande([a])));
+  await pdfOrThrow(buildRecordSheet(demande([a])));
   const t1 = performance.now();
-  await pdfOrThrow(construireFiche(demande([b])));
+  await pdfOrThrow(buildRecordSheet(demande([b])));
   const t2 = performance.now();
   return { premiereMs: Math.round(t1 - t0), secondeMs: Math.round(t2 - t1) };
 }
 
 /** A landscape summary table of n records (generator already loaded). */
 async function recapitulatif(n: number): Promise<Figures> {
-  await pdfOrThrow(construireFiche(demande(ventes(1))));
+  await pdfOrThrow(buildRecordSheet(demande(ventes(1))));
   const recs = ventes(n);
   const t0 = performance.now();
-  const modele = construireRecapitulatif(demande(recs, { orientation: 'landscape', typeDocument: 'liste', titre: 'État — ' + MODULE1.nom }));
+  const modele = buildSummary(demande(recs, { orientation: 'landscape', typeDocument: 'liste', titre: 'État — ' + MODULE1.nom }));
   const base64 = await pdfOrThrow(modele);
   const ms = performance.now() - t0;
   return { lignes: n, ms: Math.round(ms), pages: pagesDe(base64), octets: Math.round((base64.length * 3) / 4) };
@@ -99,7 +99,7 @@ async function importCsv(): Promise<Figures> {
   let progressions = 0;
   const t0 = performance.now();
   const { r, pireAttenteMs } = await avecReactivite(() =>
-    importerCsv({
+    importCsvFile({
       module: MODULE1,
       fichier: new Blob([dernierCsv]),
       peutEcrire: true,

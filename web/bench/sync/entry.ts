@@ -5,13 +5,13 @@ import { MODULES, rafraichirCalcules } from '../../src/core/catalogue';
 import { closeDb, getDb, MODULE_TABLES } from '../../src/core/db';
 import { bytesToBase64, textToBase64 } from '../../src/platform/base64';
 import { pbkdf2Sha256, utf8 } from '../../src/platform/crypto';
-import { lireContenuSauvegarde } from '../../src/sync/backupContent';
-import { chiffrerSauvegarde, dechiffrerSauvegarde } from '../../src/sync/backupCrypto';
-import { enveloppeEnOctets, ITERATIONS_SAUVEGARDE, lireEnveloppe } from '../../src/sync/backupFile';
-import { restaurerContenu, restaurerSauvegarde } from '../../src/sync/backupRestore';
-import { lirePaquet, textePaquet } from '../../src/sync/packageExport';
-import { importerTextePaquet } from '../../src/sync/packageImport';
-import { viderConflits } from '../../src/sync/pendingConflicts';
+import { readBackupContent } from '../../src/backup/content';
+import { chiffrerSauvegarde, dechiffrerSauvegarde } from '../../src/backup/crypto';
+import { enveloppeEnOctets, ITERATIONS_SAUVEGARDE, readEnvelope } from '../../src/backup/file';
+import { restoreContent, restoreBackup } from '../../src/backup/restore';
+import { readPackage, textePaquet } from '../../src/packages/export';
+import { importPackageText } from '../../src/packages/import';
+import { clearConflicts } from '../../src/merge/pendingConflicts';
 
 const PHRASE = 'phrase de banc 2026';
 type Figures = Record<string, number | string>;
@@ -62,7 +62,7 @@ async function remplir(n: number): Promise<Figures> {
 }
 
 async function viderBase(): Promise<void> {
-  viderConflits();
+  clearConflicts();
   const db = await getDb();
   const tx = db.transaction([...db.objectStoreNames], 'readwrite');
   for (const s of db.objectStoreNames) void tx.objectStore(s).clear();
@@ -83,7 +83,7 @@ let fichierPaquet = '';
 async function exportSauvegarde(): Promise<Figures> {
   const derivation = await kdf();
   const t0 = performance.now();
-  const contenu = await lireContenuSauvegarde();
+  const contenu = await readBackupContent();
   const lecture = ms(t0);
   const t1 = performance.now();
   const env = await chiffrerSauvegarde(contenu, PHRASE);
@@ -110,19 +110,19 @@ async function restauration(): Promise<Figures> {
   const derivation = await kdf();
   const [r, plusLongue] = await avecTachesLongues(async () => {
     const t0 = performance.now();
-    const r = await restaurerSauvegarde(fichierSauvegarde, PHRASE, 'bench');
+    const r = await restoreBackup(fichierSauvegarde, PHRASE, 'bench');
     return { ...r, duree: ms(t0) };
   });
   if (!r.ok) throw new Error(r.message);
   // the same steps one by one, to show where the time goes
   const t0 = performance.now();
-  const env = lireEnveloppe(JSON.parse(fichierSauvegarde))!;
+  const env = readEnvelope(JSON.parse(fichierSauvegarde))!;
   const lectureFichier = ms(t0);
   const t1 = performance.now();
   const contenu = await dechiffrerSauvegarde(env, PHRASE);
   const dechiffrement = ms(t1);
   const t2 = performance.now();
-  await restaurerContenu(contenu, 'bench');
+  await restoreContent(contenu, 'bench');
   const ecriture = ms(t2);
   return {
     total: r.duree,
@@ -138,7 +138,7 @@ async function restauration(): Promise<Figures> {
 
 async function exportPaquet(): Promise<Figures> {
   const t0 = performance.now();
-  const p = await lirePaquet();
+  const p = await readPackage();
   const lecture = ms(t0);
   const t1 = performance.now();
   fichierPaquet = textePaquet(p);
@@ -149,7 +149,7 @@ async function exportPaquet(): Promise<Figures> {
 async function importPaquet(): Promise<Figures> {
   const [r, plusLongue] = await avecTachesLongues(async () => {
     const t0 = performance.now();
-    const r = await importerTextePaquet(fichierPaquet, 'bench');
+    const r = await importPackageText(fichierPaquet, 'bench');
     return { ...r, duree: ms(t0) };
   });
   if (!r.ok) throw new Error(r.message);

@@ -2,16 +2,16 @@
 // real host's commands (bridged by run.mjs), with timing hooks on `window`.
 import { MODULES } from '../../src/core/catalogue';
 import { getDb } from '../../src/core/db';
-import { structureParDefaut } from '../../src/documents/identity';
+import { structureParDefaut } from '../../src/core/identity';
 import type { Compte } from '../../src/security/accounts';
-import { creerCollaborateur } from '../../src/security/team';
-import { creerEchangeWifi } from '../../src/sync/wifiOwnerExchange';
-import { pousserSnapshot, statutParDefaut, tirerMutations } from '../../src/sync/wifiOwnerHost';
-import { construireSnapshot } from '../../src/sync/wifiOwnerSnapshot';
-import { basculerPartage } from '../../src/sync/wifiOwnerToggle';
+import { createCollaborator } from '../../src/team/team';
+import { createWifiExchange } from '../../src/sharing/exchange';
+import { pushSnapshot, statutParDefaut, pullMutations } from '../../src/sharing/host';
+import { buildSnapshot } from '../../src/sharing/snapshot';
+import { toggleSharing } from '../../src/sharing/toggle';
 
 const memoire = () => ({ invitations: [], structure: structureParDefaut() });
-const echange = creerEchangeWifi(memoire);
+const echange = createWifiExchange(memoire);
 
 function valeur(type: string, options: readonly string[] | undefined, i: number): unknown {
   switch (type) {
@@ -47,7 +47,7 @@ async function fill(n: number): Promise<number> {
 }
 
 async function creerCollab(identifiant: string, motDePasse: string, pin: string): Promise<Compte> {
-  const r = await creerCollaborateur(
+  const r = await createCollaborator(
     { nomComplet: 'Banc Essai', identifiant, motDePasse, pin, role: 'operateur', telephoneWhatsapp: '' },
     [],
     { utilisateur: 'bench', base: '', invitations: [] },
@@ -58,7 +58,7 @@ async function creerCollab(identifiant: string, motDePasse: string, pin: string)
 
 let statut = statutParDefaut();
 async function demarrer(): Promise<string> {
-  const r = await basculerPartage(statut, 'bench', memoire(), echange);
+  const r = await toggleSharing(statut, 'bench', memoire(), echange);
   if (!r.ok) throw new Error(r.message);
   statut = r.statut;
   return statut.url_base;
@@ -76,11 +76,11 @@ async function exchange(force: boolean): Promise<Record<string, number | boolean
 
 async function parts(): Promise<Record<string, number>> {
   const t0 = performance.now();
-  await tirerMutations();
+  await pullMutations();
   const t1 = performance.now();
-  const s = await construireSnapshot(memoire());
+  const s = await buildSnapshot(memoire());
   const t2 = performance.now();
-  await pousserSnapshot(s.json);
+  await pushSnapshot(s.json);
   const t3 = performance.now();
   return { pull: t1 - t0, build: t2 - t1, push: t3 - t2, snapshotKB: Math.round(s.json.length / 1024) };
 }

@@ -4,10 +4,10 @@ import { createRoot, type Root } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { moduleParId } from '../../src/core/catalogue';
 import { closeDb, getDb } from '../../src/core/db';
-import { compterParModule, lireTable } from '../../src/core/records';
+import { countByModule, readTable } from '../../src/core/records';
 import { byNewestChange, sortRecords } from '../../src/workspace/module/listRules';
-import { structureParDefaut } from '../../src/documents/identity';
-import { permissionsFor } from '../../src/security/roles';
+import { structureParDefaut } from '../../src/core/identity';
+import { permissionsFor } from '../../src/core/roles';
 import { ModuleScreen } from '../../src/workspace/module/ModuleScreen';
 import { ShellContext, type ShellContextValue } from '../../src/ui/shellContext';
 import '../../src/ui/theme.css';
@@ -78,7 +78,7 @@ async function fill(n: number): Promise<number> {
   await tx.done;
   // Written behind the data core's back: start afresh, then count as start-up does.
   await closeDb();
-  await compterParModule();
+  await countByModule();
   return n;
 }
 
@@ -170,7 +170,7 @@ async function read(cold: boolean): Promise<{ read: number; order: number }> {
   if (cold) await closeDb();
   await getDb();
   const t0 = performance.now();
-  const r = await lireTable(MODULE.table);
+  const r = await readTable(MODULE.table);
   const t1 = performance.now();
   sortRecords(byNewestChange(r.enregistrements), MODULE, 'date_vente', 'desc');
   return { read: t1 - t0, order: performance.now() - t1 };

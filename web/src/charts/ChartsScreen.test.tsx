@@ -3,8 +3,11 @@ import { today as todayText } from '../core/dates';
 import { freshDatabase } from '../core/dbTestUtil';
 import { generateExamples } from '../core/examples';
 import { upsert } from '../core/records';
-import { structureParDefaut } from '../documents/identity';
-import { permissionsFor } from '../security/roles';
+import { structureParDefaut } from '../core/identity';
+import { permissionsFor } from '../core/roles';
+import { collaboratorRecords, type CollaboratorCopy } from '../collaborator/recordSource';
+import type { Valeurs } from '../core/catalogue';
+import { RecordSourceContext } from '../ui/recordSource';
 import { ShellContext, type ShellContextValue } from '../ui/shellContext';
 import { ChartsScreen } from './ChartsScreen';
 
@@ -75,21 +78,45 @@ beforeEach(async () => {
 
 afterEach(() => vi.unstubAllGlobals());
 
+/** A collaborator's session copy that the test replaces as a new snapshot would. */
+function sessionCopy(first: Record<string, Valeurs[]>) {
+  let tables = first;
+  const listeners = new Set<() => void>();
+  const copy: CollaboratorCopy = {
+    tables: () => tables,
+    subscribe(f: () => void) {
+      listeners.add(f);
+      return () => void listeners.delete(f);
+    },
+    send: () => Promise.reject(new Error('aucun envoi dans ce test')),
+  };
+  return {
+    source: collaboratorRecords(copy),
+    replace(next: Record<string, Valeurs[]>) {
+      tables = next;
+      listeners.forEach((f) => f());
+    },
+  };
+}
+
+function onSource(source: ReturnType<typeof collaboratorRecords>, s: ShellContextValue) {
+  return (
+    <RecordSourceContext.Provider value={source}>
+      <ShellContext.Provider value={s}>
+        <ChartsScreen />
+      </ShellContext.Provider>
+    </RecordSourceContext.Provider>
+  );
+}
+
 it('collaborator mode draws the snapshot without its training records, and follows a new snapshot', async () => {
   const s = shell({ modeCollaborateur: true });
-  const tables = (extra: Record<string, unknown>[]) => ({ ventes_piscicoles: [sale('a', 1000), sale('f', 50000, { est_formation: true }), ...extra] });
-  const { rerender } = render(
-    <ShellContext.Provider value={s}>
-      <ChartsScreen tablesExternes={tables([])} />
-    </ShellContext.Provider>,
-  );
+  const tables = (extra: Record<string, unknown>[]) => ({ ventes_piscicoles: [sale('a', 1000), sale('f', 50000, { est_formation: true }), ...extra] as Valeurs[] });
+  const copy = sessionCopy(tables([]));
+  render(onSource(copy.source, s));
   await waitFor(() => expect(totalDue()).toBe('1 000 CDF'));
   expect(screen.queryByText('Client f')).toBeNull();
-  rerender(
-    <ShellContext.Provider value={s}>
-      <ChartsScreen tablesExternes={tables([sale('b', 2500)])} />
-    </ShellContext.Provider>,
-  );
+  copy.replace(tables([sale('b', 2500)]));
   await waitFor(() => expect(totalDue()).toBe('3 500 CDF'));
   await waitFor(() => expect(screen.getByTestId('graphique-soldes').dataset.dessine).toBe('oui'));
 });
@@ -116,11 +143,7 @@ it('follows a write committed while it is open: the examples stop counting', asy
 
 it('a chart the device cannot draw says so and keeps its figures', async () => {
   drawing.fail = true;
-  render(
-    <ShellContext.Provider value={shell({ modeCollaborateur: true })}>
-      <ChartsScreen tablesExternes={{ ventes_piscicoles: [sale('a', 1000)] }} />
-    </ShellContext.Provider>,
-  );
+  render(onSource(sessionCopy({ ventes_piscicoles: [sale('a', 1000)] as Valeurs[] }).source, shell({ modeCollaborateur: true })));
   await waitFor(() => expect(within(screen.getByTestId('carte-soldes')).getByText(/Graphique indisponible sur cet appareil/)).toBeTruthy());
   expect(totalDue()).toBe('1 000 CDF');
 });

@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
-import { MODULE1, MODULE2, MODULE3, MODULE5, type ModuleDef, type Valeurs } from '../core/catalogue';
+import { MODULE1, MODULE2, MODULE3, MODULE5, type ModuleDef } from '../core/catalogue';
+import { useRecordSource } from '../ui/recordSource';
 import { useShell } from '../ui/shellContext';
 import { ChartCard, EmptyHint } from './ChartCard';
 import { ChartView } from './ChartView';
@@ -12,15 +13,10 @@ import './charts.css';
 
 export const CHARTS_TITLE = 'Graphiques de la ferme';
 
-interface Props {
-  /** Collaborator mode: the snapshot's tables. */
-  tablesExternes?: Readonly<Record<string, readonly Valeurs[]>>;
-}
-
 /** The registers as charts, each with its reading and its figures. */
-export function ChartsScreen({ tablesExternes }: Props) {
+export function ChartsScreen() {
   const s = useShell();
-  const { records, message } = useFarmRecords({ modeFormation: s.modeFormation, collaborateur: s.modeCollaborateur, tablesExternes });
+  const { records, message } = useFarmRecords(useRecordSource(), s.modeFormation);
   const data = useMemo(() => (records ? dashboardData(records, new Date()) : null), [records]);
   const specs = useMemo(
     () =>

@@ -1,5 +1,5 @@
 // The figures behind each chart, as real tables (the chart's accessible form).
-import { formatMontant } from '../documents/money';
+import { formatMontant } from '../core/money';
 import type { BalancesData, CashData, PondsData, SalesData, StocksData } from './datasets';
 import { shortMonthLabel } from './months';
 

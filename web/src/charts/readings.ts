@@ -1,6 +1,6 @@
 // The one-line French reading under each chart and the notes on records the
 // chart cannot place.
-import { formatMontant } from '../documents/money';
+import { formatMontant } from '../core/money';
 import type { BalancesData, CashData, PondsData, SalesData, StocksData } from './datasets';
 import { longMonthLabel } from './months';
 

@@ -1,57 +1,46 @@
 import { useEffect, useState } from 'react';
 import { MODULES, type Valeurs } from '../core/catalogue';
-import { lireTable } from '../core/records';
-import { surTablesModifiees } from '../core/tableCache';
+import type { RecordSource } from '../core/recordSource';
 import type { FarmRecords } from './datasets';
 
-interface Source {
+interface Loaded {
+  source: RecordSource;
   modeFormation: boolean;
-  collaborateur: boolean;
-  /** Collaborator mode: the snapshot's tables. */
-  tablesExternes?: Readonly<Record<string, readonly Valeurs[]>>;
+  records: FarmRecords | null;
+  message: string;
 }
 
 /**
- * The five registers as the lists show them: training records in training
- * mode and never otherwise, the snapshot in collaborator mode. Follows every
- * committed write, here or in another page. `null` while the first read runs.
+ * The five registers as the lists show them, from the record source the shell chose:
+ * training records in training mode and never otherwise. Follows every
+ * committed write and every fresh copy. `null` while the first read runs.
  */
-export function useFarmRecords({ modeFormation, collaborateur, tablesExternes }: Source): { records: FarmRecords | null; message: string } {
-  const snapshot = collaborateur && !modeFormation;
-  // which source the records came from: another source's records are never shown, not even for a frame
-  const source = `${snapshot ? 'instantane' : 'local'}-${modeFormation ? 'formation' : 'operationnel'}`;
-  const [state, setState] = useState<{ source: string; records: FarmRecords | null; message: string }>({ source, records: null, message: '' });
+export function useFarmRecords(source: RecordSource, modeFormation: boolean): { records: FarmRecords | null; message: string } {
+  const [state, setState] = useState<Loaded>({ source, modeFormation, records: null, message: '' });
 
   useEffect(() => {
-    if (!snapshot) return;
-    const records: Record<string, Valeurs[]> = {};
-    for (const m of MODULES) records[m.id] = (tablesExternes?.[m.table] ?? []).filter((r) => r.est_formation !== true);
-    setState({ source, records, message: '' });
-  }, [snapshot, tablesExternes, source]);
-
-  useEffect(() => {
-    if (snapshot) return;
     let latest = 0;
     let live = true;
     const read = async () => {
       const mine = ++latest;
-      const lues = await Promise.all(MODULES.map((m) => lireTable(m.table)));
+      const read = await Promise.all(MODULES.map((m) => source.readTable(m.table, modeFormation)));
       // a read begun before a later write must not overwrite what that write shows
       if (!live || mine !== latest) return;
       const records: Record<string, Valeurs[]> = {};
-      MODULES.forEach((m, i) => (records[m.id] = lues[i].enregistrements.filter((e) => (e.est_formation === true) === modeFormation)));
-      setState({ source, records, message: lues.find((r) => !r.ok)?.message ?? '' });
+      MODULES.forEach((m, i) => (records[m.id] = read[i].records));
+      setState({ source, modeFormation, records, message: read.find((r) => !r.ok)?.message ?? '' });
     };
     void read();
     const tables = new Set(MODULES.map((m) => m.table));
-    const stop = surTablesModifiees((t) => {
+    const stop = source.subscribe((t) => {
       if (t.some((x) => tables.has(x))) void read();
     });
     return () => {
       live = false;
       stop();
     };
-  }, [snapshot, modeFormation, source]);
+  }, [source, modeFormation]);
 
-  return state.source === source ? state : { records: null, message: '' };
+  // another source's or mode's records are never shown, not even for a frame
+  return state.source === source && state.modeFormation === modeFormation ? state : { records: null, message: '' };
 }

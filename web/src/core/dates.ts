@@ -8,8 +8,9 @@ export const MESSAGE_JOUR = 'Le jour doit être compris entre 01 et 31.';
 export const MESSAGE_DATE_OBLIGATOIRE = 'La date est obligatoire (format JJ/MM/AAAA).';
 export const messageDateInexistante = (d: string) => `La date ${d} n'existe pas dans le calendrier.`;
 
-export const ANNEE_MIN = 1900;
-export const ANNEE_MAX = 2100;
+/** The years a typed date may hold (the calendar pop-up lists fewer: ui/controls/calendarRules). */
+export const YEAR_MIN = 1900;
+export const YEAR_MAX = 2100;
 
 /** Result of a date check; `iso` is set only by a successful strict check. */
 export interface VerificationDate {
@@ -47,7 +48,7 @@ export function strictCheck(texte: string): VerificationDate {
   const mois = Number(mm);
   const annee = Number(aaaa);
   if (mois < 1 || mois > 12) return { ok: false, message: MESSAGE_MOIS };
-  if (annee < ANNEE_MIN || annee > ANNEE_MAX) return { ok: false, message: MESSAGE_ANNEE };
+  if (annee < YEAR_MIN || annee > YEAR_MAX) return { ok: false, message: MESSAGE_ANNEE };
   // day 00 lands here too: it does not exist in any month
   if (jour < 1 || jour > joursDansMois(annee, mois)) return { ok: false, message: messageDateInexistante(d) };
   return { ok: true, message: '', iso: `${aaaa}-${mm}-${jj}` };

@@ -3,7 +3,7 @@ import { MODULES } from './catalogue';
 import { getDb, TABLES } from './db';
 import { eraseExamples, generateExamples } from './examples';
 import type { EntreeJournal } from './journal';
-import { compterParModule, lireTable, upsert } from './records';
+import { countByModule, readTable, upsert } from './records';
 import { readTombstones } from './tombstones';
 
 async function actions(): Promise<string[]> {
@@ -19,7 +19,7 @@ describe('generateExamples', () => {
     expect(await generateExamples('awa')).toEqual({ ok: true, message: '0 exemples créés.', nb: 0 });
     expect(await actions()).toEqual(['GENERATION_EXEMPLES tous_modules nb=15', 'GENERATION_EXEMPLES tous_modules nb=0']);
 
-    const ventes = (await lireTable('ventes_piscicoles')).enregistrements;
+    const ventes = (await readTable('ventes_piscicoles')).enregistrements;
     expect(ventes.map((r) => r.id)).toEqual(['ex-module1-1', 'ex-module1-2', 'ex-module1-3']);
     const first = ventes[0];
     expect(first).toMatchObject({
@@ -32,7 +32,7 @@ describe('generateExamples', () => {
       reste_a_payer: 0,
     });
     expect(first.modifie_le).toBe(first.cree_le);
-    expect((await compterParModule()).comptes).toEqual(Object.fromEntries(MODULES.map((m) => [m.id, 3])));
+    expect((await countByModule()).comptes).toEqual(Object.fromEntries(MODULES.map((m) => [m.id, 3])));
     expect((await readTombstones()).tombstones).toEqual([]);
   });
 
@@ -44,7 +44,7 @@ describe('generateExamples', () => {
 
     expect((await generateExamples('awa')).nb).toBe(1);
     expect(await eraseExamples('kevin')).toEqual({ ok: true, message: '14 exemples supprimés (vos fiches réelles sont préservées).', nb: 14 });
-    const left = (await lireTable('etangs_bassins')).enregistrements;
+    const left = (await readTable('etangs_bassins')).enregistrements;
     expect(left.map((r) => [r.id, r.designation, r.version_enregistrement])).toEqual([['ex-module2-2', 'Mon étang', 2]]);
     expect((await generateExamples('awa')).nb).toBe(14);
   });
@@ -56,7 +56,7 @@ describe('eraseExamples', () => {
     await upsert('caisse_piscicole', { id: 'reel' }, 'awa');
     await (await getDb()).put('caisse_piscicole', { id: 'texte', est_exemple: 'true' });
     expect((await eraseExamples('awa')).nb).toBe(15);
-    expect((await lireTable('caisse_piscicole')).enregistrements.map((r) => r.id).sort()).toEqual(['reel', 'texte']);
+    expect((await readTable('caisse_piscicole')).enregistrements.map((r) => r.id).sort()).toEqual(['reel', 'texte']);
     expect((await readTombstones()).tombstones).toEqual([]);
     expect((await actions()).at(-1)).toBe('EFFACEMENT_EXEMPLES tous_modules nb=15');
   });

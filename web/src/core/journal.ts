@@ -154,7 +154,7 @@ export interface ResultatVerificationJournal {
  * Checks the chain over entries already in journal order. The index order is
  * the order of writing because Append never repeats a `horodatage` (see top).
  */
-export function verifierEntrees(entrees: readonly EntreeJournal[]): { intact: boolean; total: number; anomalieIndex?: number } {
+export function checkEntries(entrees: readonly EntreeJournal[]): { intact: boolean; total: number; anomalieIndex?: number } {
   let attendu = HASH_INITIAL;
   for (let i = 0; i < entrees.length; i++) {
     const e = entrees[i];
@@ -166,14 +166,14 @@ export function verifierEntrees(entrees: readonly EntreeJournal[]): { intact: bo
   return { intact: true, total: entrees.length };
 }
 
-async function lireTout(db: Db): Promise<EntreeJournal[]> {
+async function readAll(db: Db): Promise<EntreeJournal[]> {
   return (await db.getAllFromIndex(TABLES.journal, 'horodatage')) as EntreeJournal[];
 }
 
 /** Reads the whole journal in order and checks every link of the chain. */
 export async function verify(): Promise<ResultatVerificationJournal> {
   try {
-    const r = verifierEntrees(await lireTout(await getDb()));
+    const r = checkEntries(await readAll(await getDb()));
     return { ok: true, message: '', ...r };
   } catch (e) {
     return { ok: false, message: "Lecture du journal d'audit impossible : " + errorText(e), intact: false, total: 0 };

@@ -2,7 +2,7 @@ import { uuidV4 } from '../platform/crypto';
 import { freshDatabase } from './dbTestUtil';
 import { getDb, TABLES } from './db';
 import { verify, type EntreeJournal } from './journal';
-import { compterParModule, deleteGroup, lireTable, upsert, type Enregistrement } from './records';
+import { countByModule, deleteGroup, readTable, upsert, type Enregistrement } from './records';
 import { CLE_TOMBSTONES, readTombstones, type Tombstone } from './tombstones';
 
 vi.mock('../platform/crypto', async (importOriginal) => {
@@ -113,7 +113,7 @@ describe('upsert', () => {
     expect(r.ok).toBe(false);
     expect(r.message.startsWith(message)).toBe(true);
     expect(await journal()).toEqual([]);
-    expect((await lireTable(T)).enregistrements).toEqual([]);
+    expect((await readTable(T)).enregistrements).toEqual([]);
   });
 
   test('a failing journal write rolls back the record and the marker change', async () => {
@@ -138,7 +138,7 @@ describe('deleteGroup', () => {
     await save({ id: 'b' });
     const r = await deleteGroup(T, ['a', 'absent', 'b'], 'kevin');
     expect(r).toEqual({ ok: true, message: '', nb: 3 });
-    expect((await lireTable(T)).enregistrements).toEqual([]);
+    expect((await readTable(T)).enregistrements).toEqual([]);
     const list = await tombs();
     expect(list.map((t) => [t.table, t.id, t.deleted_by])).toEqual([
       [T, 'a', 'kevin'],
@@ -188,7 +188,7 @@ describe('deleteGroup', () => {
     const r = await deleteGroup(T, ['a', {} as unknown as string], 'awa');
     expect(r.ok).toBe(false);
     expect(r.nb).toBe(0);
-    expect((await lireTable(T)).enregistrements.map((e) => e.id)).toEqual(['a']);
+    expect((await readTable(T)).enregistrements.map((e) => e.id)).toEqual(['a']);
     expect(await tombs()).toEqual([]);
     expect(await journal()).toHaveLength(1);
   });
@@ -198,12 +198,12 @@ describe('deleteGroup', () => {
   });
 });
 
-describe('compterParModule', () => {
+describe('countByModule', () => {
   test('counts records that are not training records, examples included', async () => {
     await save({ id: 'a' });
     await save({ id: 'b', est_exemple: true });
     await save({ id: 'c' }, true);
     await upsert('caisse_piscicole', { id: 'd' }, 'awa');
-    expect((await compterParModule()).comptes).toEqual({ module1: 2, module2: 0, module3: 0, module4: 0, module5: 1 });
+    expect((await countByModule()).comptes).toEqual({ module1: 2, module2: 0, module3: 0, module4: 0, module5: 1 });
   });
 });

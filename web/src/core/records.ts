@@ -123,7 +123,7 @@ export async function deleteGroup(table: string, ids: readonly string[], utilisa
 }
 
 /** Every record of a module table, in key order (listings filter in memory). The records are shared and frozen. */
-export async function lireTable(table: string): Promise<{ ok: boolean; message: string; enregistrements: Enregistrement[] }> {
+export async function readTable(table: string): Promise<{ ok: boolean; message: string; enregistrements: Enregistrement[] }> {
   if (!isModuleTable(table)) return { ok: false, message: 'Lecture impossible : ' + tableInconnue(table), enregistrements: [] };
   try {
     const db = await getDb();
@@ -139,7 +139,7 @@ export async function lireTable(table: string): Promise<{ ok: boolean; message: 
 }
 
 /** Per module id, the number of records that are not training records (examples included). */
-export async function compterParModule(): Promise<{ ok: boolean; message: string; comptes: Record<string, number> }> {
+export async function countByModule(): Promise<{ ok: boolean; message: string; comptes: Record<string, number> }> {
   const comptes: Record<string, number> = {};
   try {
     const db = await getDb();

@@ -1,7 +1,7 @@
 import { freshDatabase } from './dbTestUtil';
 import { closeDb, DB_NAME, getDb } from './db';
 import { eraseExamples, generateExamples } from './examples';
-import { compterParModule, deleteGroup, lireTable, upsert } from './records';
+import { countByModule, deleteGroup, readTable, upsert } from './records';
 import { generationTable, memoriserTable, oublierTables, surTablesModifiees, tableEnCache } from './tableCache';
 import { applyTombstones } from './tombstones';
 
@@ -17,7 +17,7 @@ async function stored(table: string): Promise<unknown[]> {
 }
 
 async function listed(table: string): Promise<unknown[]> {
-  const r = await lireTable(table);
+  const r = await readTable(table);
   expect(r.ok).toBe(true);
   return r.enregistrements;
 }
@@ -60,7 +60,7 @@ describe('table cache', () => {
 
   test('a read begun before a write does not bring the older table back', async () => {
     await seed();
-    const early = lireTable(T);
+    const early = readTable(T);
     const write = upsert(T, { id: 'c' }, 'awa');
     await Promise.all([early, write]);
     expect((await listed(T)).map((r) => (r as { id: string }).id)).toEqual(['b', 'c', 'd', 'f']);
@@ -88,10 +88,10 @@ describe('table cache', () => {
   test('the start-up count fills the cache and follows later writes', async () => {
     await seed();
     await upsert(T, { id: 'e' }, 'awa', true);
-    expect((await compterParModule()).comptes.module1).toBe(3);
+    expect((await countByModule()).comptes.module1).toBe(3);
     await upsert(T, { id: 'g' }, 'awa');
     await deleteGroup(T, ['b'], 'awa');
-    expect((await compterParModule()).comptes.module1).toBe(3);
+    expect((await countByModule()).comptes.module1).toBe(3);
     expect(await listed(T)).toEqual(await stored(T));
   });
 

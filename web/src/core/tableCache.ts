@@ -57,7 +57,7 @@ function avancer(table: string): void {
   generations.set(table, (generations.get(table) ?? 0) + 1);
 }
 
-function annoncer(tables: readonly string[]): void {
+function announce(tables: readonly string[]): void {
   try {
     canal?.postMessage({ tables: [...tables] });
   } catch {
@@ -105,7 +105,7 @@ function indexDe(lignes: readonly Row[], id: string): { at: number; present: boo
 /** After a committed put: the stored record replaces or joins the cached table. */
 export function fichesEcrites(db: object, table: string, fiches: readonly Row[]): void {
   avancer(table);
-  annoncer([table]);
+  announce([table]);
   const lignes = copiesDe(db)?.get(table);
   if (lignes) {
     for (const f of fiches) {
@@ -123,7 +123,7 @@ export function fichesEcrites(db: object, table: string, fiches: readonly Row[])
 /** After a committed deletion: the ids leave the cached table. */
 export function fichesSupprimees(db: object, table: string, ids: readonly unknown[]): void {
   avancer(table);
-  annoncer([table]);
+  announce([table]);
   const lignes = copiesDe(db)?.get(table);
   for (const id of lignes ? ids : []) {
     if (typeof id !== 'string') continue;
@@ -139,6 +139,6 @@ export function oublierTables(db: object, tables: readonly string[]): void {
     avancer(t);
     copiesDe(db)?.delete(t);
   }
-  annoncer(tables);
+  announce(tables);
   prevenir(tables);
 }

@@ -1,7 +1,7 @@
 import { freshDatabase } from './dbTestUtil';
-import { lireTable } from './records';
+import { readTable } from './records';
 import { latest } from './journal';
-import { deleteRecords, writeRecord, type Mutation, type MutationResult } from './writeRecords';
+import { deleteRecords, sendDeletes, sendWrite, writeRecord, type Mutation, type MutationResult } from './writeRecords';
 
 const TABLE = 'ventes_piscicoles';
 
@@ -16,7 +16,7 @@ describe('writing records locally', () => {
     expect(b.record).toMatchObject({ id: a.record!.id, numero_bon: 'B2', version_enregistrement: 2 });
     const t = await writeRecord({ utilisateur: 'awa', modeFormation: true }, TABLE, { numero_bon: 'F1' }, null);
     expect(t.record?.est_formation).toBe(true);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(2);
+    expect((await readTable(TABLE)).enregistrements).toHaveLength(2);
     expect((await latest(10)).entrees.map((e) => e.action)).toEqual(['MODIFICATION', 'CREATION']);
   });
 
@@ -26,7 +26,7 @@ describe('writing records locally', () => {
     const b = await writeRecord(ctx, TABLE, { numero_bon: 'B2' }, null);
     const r = await deleteRecords(ctx, TABLE, [a.record!.id as string, b.record!.id as string]);
     expect(r.ok).toBe(true);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(0);
+    expect((await readTable(TABLE)).enregistrements).toHaveLength(0);
   });
 
   it('reports an unknown table as a failure', async () => {
@@ -36,7 +36,7 @@ describe('writing records locally', () => {
   });
 });
 
-describe('writing records as a collaborator', () => {
+describe('sending records to the master', () => {
   const sent: Mutation[] = [];
   const sender = (answer: MutationResult | Error) => async (m: Mutation) => {
     sent.push(m);
@@ -54,30 +54,23 @@ describe('writing records as a collaborator', () => {
     ['refused', { ok: false }, { ok: false, message: "Enregistrement refusé par l'appareil maître." }],
     ['refused with text', { ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' }, { ok: false, message: 'Rôle Lecteur : accès strictement en lecture seule.' }],
   ])('%s', async (_, answer, expected) => {
-    const r = await writeRecord({ utilisateur: 'c', modeFormation: false, envoyerMutation: sender(answer) }, TABLE, { id: 'r1', numero_bon: 'X', cree_le: '2026-01-01T00:00:00.000Z' }, 3);
+    const r = await sendWrite(sender(answer), TABLE, { id: 'r1', numero_bon: 'X', cree_le: '2026-01-01T00:00:00.000Z' }, 3);
     expect(r).toMatchObject(expected);
     expect(sent).toHaveLength(1);
     const m = sent[0] as Extract<Mutation, { type: 'upsert' }>;
     expect(m).toMatchObject({ type: 'upsert', table: TABLE, base_version: 3 });
     expect(m.record).toMatchObject({ id: 'r1', numero_bon: 'X', version_enregistrement: 4, cree_le: '2026-01-01T00:00:00.000Z', est_formation: false });
     expect(m.record.op_uuid).toMatch(/^[0-9a-f-]{36}$/);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(0);
+    expect((await readTable(TABLE)).enregistrements).toHaveLength(0);
   });
 
   it('completes a new record with fresh ids and version 1', async () => {
-    await writeRecord({ utilisateur: 'c', modeFormation: false, envoyerMutation: sender({ ok: true }) }, TABLE, { numero_bon: 'X' }, null);
+    await sendWrite(sender({ ok: true }), TABLE, { numero_bon: 'X' }, null);
     const m = sent[0] as Extract<Mutation, { type: 'upsert' }>;
     expect(m.base_version).toBe(0);
     expect(m.record.version_enregistrement).toBe(1);
     expect(m.record.id).toMatch(/^[0-9a-f]{8}-/);
     expect(m.record.cree_le).toBe(m.record.modifie_le);
-  });
-
-  it('writes training records locally even with a sender', async () => {
-    const r = await writeRecord({ utilisateur: 'c', modeFormation: true, envoyerMutation: sender({ ok: true }) }, TABLE, { numero_bon: 'F' }, null);
-    expect(r.ok).toBe(true);
-    expect(sent).toHaveLength(0);
-    expect((await lireTable(TABLE)).enregistrements).toHaveLength(1);
   });
 
   it('stops deleting at the first refusal that is not offline', async () => {
@@ -87,7 +80,7 @@ describe('writing records as a collaborator', () => {
       sent.push(m);
       return answers[n++];
     };
-    const r = await deleteRecords({ utilisateur: 'c', modeFormation: false, envoyerMutation: send }, TABLE, ['a', 'b', 'c', 'd']);
+    const r = await sendDeletes(send, TABLE, ['a', 'b', 'c', 'd']);
     expect(r).toEqual({ ok: false, message: 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.' });
     expect(sent.map((m) => (m as { id: string }).id)).toEqual(['a', 'b', 'c']);
   });

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import type { ModeleDocument } from './documentModel';
 import { DocumentViewer, type DocumentViewerProps } from './DocumentViewer';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 
 function modele(nb: number, extra: Partial<ModeleDocument> = {}): ModeleDocument {
   return {
@@ -101,11 +101,11 @@ describe('document viewer', () => {
 
   it.each([
     ['no share or generate action: no share button', {}, false, false],
-    ['a generate action: share button', { genererPdf: async () => ({ ok: true as const, base64: 'x' }) }, true, false],
+    ['a generate action: share button', { generatePdf: async () => ({ ok: true as const, base64: 'x' }) }, true, false],
     ['an open-externally action: "Externe"', { onExterne: vi.fn() }, false, true],
-  ])('%s', (_, extra, partager, externe) => {
+  ])('%s', (_, extra, share, externe) => {
     monter(extra);
-    expect(screen.queryByTestId('apercu-partager') !== null).toBe(partager);
+    expect(screen.queryByTestId('apercu-partager') !== null).toBe(share);
     expect(screen.queryByTestId('apercu-ouvrir-externe') !== null).toBe(externe);
   });
 

@@ -5,7 +5,7 @@ import { orientationDe, type ModeleDocument } from './documentModel';
 import { motOrientation, type Orientation } from './pageProfiles';
 import type { ResultatPdf } from './pdfGenerator';
 import { cadreFeuille, nombrePages, texteZoom, zoomAjuste, zoomPas, type ModeAjustement } from './viewerLayout';
-import { partagerDocument, statutEnregistrement, statutImpression } from './viewerShare';
+import { shareDocument, statutEnregistrement, statutImpression } from './viewerShare';
 import './documents.css';
 
 export interface DocumentViewerProps {
@@ -18,7 +18,7 @@ export interface DocumentViewerProps {
   onEnregistrer(): Promise<unknown> | void;
   onExterne?: () => Promise<unknown> | void;
   onPartager?: () => Promise<unknown> | void;
-  genererPdf?: () => Promise<ResultatPdf>;
+  generatePdf?: () => Promise<ResultatPdf>;
   onFermer(): void;
 }
 
@@ -82,8 +82,8 @@ export function DocumentViewer(p: DocumentViewerProps) {
 
   // Escape closes wherever the focus is (a button that just got disabled leaves it on the page),
   // and Tab stays inside the dialog.
-  const fermer = useRef(p.onFermer);
-  fermer.current = p.onFermer;
+  const close = useRef(p.onFermer);
+  close.current = p.onFermer;
   useEffect(() => {
     const clavier = (e: globalThis.KeyboardEvent) => {
       const b = boite.current;
@@ -91,7 +91,7 @@ export function DocumentViewer(p: DocumentViewerProps) {
       if (e.key === 'Escape') {
         e.stopPropagation();
         e.preventDefault();
-        fermer.current();
+        close.current();
         return;
       }
       if (e.key !== 'Tab') return;
@@ -132,7 +132,7 @@ export function DocumentViewer(p: DocumentViewerProps) {
 
   const cadre = cadreFeuille(o, hauteurContenu, zoom);
   const statutVisible = statut || p.statutOperation;
-  const partage = p.onPartager || p.genererPdf;
+  const partage = p.onPartager || p.generatePdf;
 
   return (
     <div className="voile doc-voile">
@@ -258,7 +258,7 @@ export function DocumentViewer(p: DocumentViewerProps) {
                 disabled={occupe}
                 onClick={() =>
                   void executer(null, () =>
-                    partagerDocument({ partager: p.onPartager, genererPdf: p.genererPdf, nomFichier: p.nomFichierPdf, cache: cache.current, setStatut }),
+                    shareDocument({ partager: p.onPartager, generatePdf: p.generatePdf, nomFichier: p.nomFichierPdf, cache: cache.current, setStatut }),
                   )
                 }
               >

@@ -33,7 +33,7 @@ export function CsvTools({ docs, module, affiches, peutEcrire, onUtilise }: Outi
               // cleared at once, so that the same file can be chosen again
               e.target.value = '';
               onUtilise();
-              void docs.importerCsv(fichier);
+              void docs.importCsvFile(fichier);
             }}
           />
         </label>
@@ -45,12 +45,12 @@ export function CsvTools({ docs, module, affiches, peutEcrire, onUtilise }: Outi
         disabled={affiches.length === 0 || docs.enCours.has('csv-export')}
         onClick={() => {
           onUtilise();
-          void docs.exporterCsv(affiches);
+          void docs.exportCsvFile(affiches);
         }}
       >
         <Icone cle="exporter" taille={16} /> CSV
       </button>
-      <OrientationSelector valeur={docs.orientationListe} type="liste" compact prefixe="orientation-liste" onChange={docs.changerOrientationListe} />
+      <OrientationSelector valeur={docs.orientationListe} type="liste" compact prefixe="orientation-liste" onChange={docs.changeListOrientation} />
     </>
   );
 }
@@ -101,7 +101,7 @@ export function RecordDocumentActions({ docs, module, enregistrement, modeTeleph
       <button type="button" className="btn" disabled={docs.enCours.has('whatsapp')} onClick={() => void docs.partager(enregistrement)}>
         <Icone cle="partage" taille={18} /> WhatsApp
       </button>
-      <OrientationSelector valeur={docs.orientationFiche} type="fiche" compact prefixe="orientation-fiche" onChange={docs.changerOrientationFiche} />
+      <OrientationSelector valeur={docs.orientationFiche} type="fiche" compact prefixe="orientation-fiche" onChange={docs.changeSheetOrientation} />
       <button type="button" className="btn" onClick={() => docs.apercuFiche(enregistrement)}>
         <Icone cle="apercu" taille={18} /> Aperçu
       </button>

@@ -1,47 +1,47 @@
 import { useState, type ReactNode } from 'react';
 import { LabelledField as Champ } from '../ui/LabelledField';
 import { useShell } from '../ui/shellContext';
-import { libellePays, PAYS } from './countries';
-import { champsPays, enregistrerStructure, importerVisuel, MESSAGE_STRUCTURE_ENREGISTREE, type Structure, type Visuel } from './identity';
+import { libellePays, PAYS } from '../core/countries';
+import { champsPays, saveStructure, importPicture, MESSAGE_STRUCTURE_ENREGISTREE, type Structure, type Visuel } from '../core/identity';
 import { sourceSure } from './imageSources';
-import { enregistrerOrientation, lirePreferencesOrientation, reinitialiserOrientations, type PreferencesOrientation } from './orientation';
+import { saveOrientation, readOrientationPreferences, reinitialiserOrientations, type PreferencesOrientation } from './orientation';
 import { OrientationSelector } from './OrientationSelector';
-import { preparerImage } from './pictureImport';
+import { prepareImage } from './pictureImport';
 import { motOrientation, type Orientation } from './pageProfiles';
 import './documents.css';
 
-type Signaler = (message: string) => void;
+type Report = (message: string) => void;
 
 /** One card of the settings screen, with its phone anchor tab. */
 export interface CarteParametres {
   id: string;
   lien: string;
-  rendre(signaler: Signaler): ReactNode;
+  rendre(signaler: Report): ReactNode;
 }
 
 export const MESSAGE_RETOUR_MANUSCRIT = 'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.';
 export const MESSAGE_ORIENTATIONS_RETABLIES = 'Orientations recommandées rétablies (Portrait pour fiches, Paysage pour états et fiches vierges).';
 
 /** Saving the identity: current at once, then stored and journaled. */
-function useEnregistrement(signaler: Signaler) {
+function useEnregistrement(report: Report) {
   const s = useShell();
   return async (suivante: Structure, confirmation: string = MESSAGE_STRUCTURE_ENREGISTREE) => {
     s.changerStructure(suivante);
-    const r = await enregistrerStructure(suivante, s.compte.identifiant, confirmation);
-    signaler(r.message);
+    const r = await saveStructure(suivante, s.compte.identifiant, confirmation);
+    report(r.message);
     // connected devices receive the new identity with the next exchange
     if (r.ok) void s.recompter();
   };
 }
 
-function CarteIdentite({ signaler }: { signaler: Signaler }) {
+function CarteIdentite({ signaler: report }: { signaler: Report }) {
   const s = useShell();
-  const enregistrer = useEnregistrement(signaler);
+  const save = useEnregistrement(report);
   const st = s.structure;
-  const changer = (partiel: Partial<Structure>) => s.changerStructure({ ...st, ...partiel });
+  const change = (partiel: Partial<Structure>) => s.changerStructure({ ...st, ...partiel });
   const texte = (id: string, libelle: string, cle: 'nomOrganisme' | 'villeSignature' | 'signataireFonction' | 'signataireNom', testid?: string) => (
     <Champ id={id} libelle={libelle}>
-      <input id={id} className="champ-saisie" data-testid={testid} value={st[cle] ?? ''} onChange={(e) => changer({ [cle]: e.target.value })} />
+      <input id={id} className="champ-saisie" data-testid={testid} value={st[cle] ?? ''} onChange={(e) => change({ [cle]: e.target.value })} />
     </Champ>
   );
   return (
@@ -50,14 +50,14 @@ function CarteIdentite({ signaler }: { signaler: Signaler }) {
       data-testid="param-identite"
       onSubmit={(e) => {
         e.preventDefault();
-        void enregistrer(s.structure);
+        void save(s.structure);
       }}
     >
       <h2 className="carte-titre">Identité de votre entreprise et documents A4</h2>
       <div className="pile-champs">
         {texte('param-nom-org', 'Entreprise *', 'nomOrganisme', 'param-nom-org')}
         <Champ id="param-pays" libelle="Pays & devise">
-          <select id="param-pays" className="champ-saisie" value={st.paysCode} onChange={(e) => changer(champsPays(e.target.value))}>
+          <select id="param-pays" className="champ-saisie" value={st.paysCode} onChange={(e) => change(champsPays(e.target.value))}>
             {PAYS.map((p) => (
               <option key={p.code} value={p.code}>
                 {libellePays(p)}
@@ -69,7 +69,7 @@ function CarteIdentite({ signaler }: { signaler: Signaler }) {
         {texte('param-fonction', 'Fonction', 'signataireFonction')}
         {texte('param-signataire', 'Signataire', 'signataireNom')}
         <Champ id="param-mentions" libelle="Mentions en-tête A4">
-          <textarea id="param-mentions" className="champ-saisie" rows={3} value={st.mentionsDroite ?? ''} onChange={(e) => changer({ mentionsDroite: e.target.value })} />
+          <textarea id="param-mentions" className="champ-saisie" rows={3} value={st.mentionsDroite ?? ''} onChange={(e) => change({ mentionsDroite: e.target.value })} />
         </Champ>
       </div>
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
@@ -87,21 +87,21 @@ const VISUELS: readonly { visuel: Visuel; bouton: string; case: string; drapeau:
   { visuel: 'cachet', bouton: 'Importer mon cachet', case: 'Apposer mon cachet', drapeau: 'apposerCachet', url: 'cachetDataUrl', alt: 'Aperçu cachet', largeurMax: 44 },
 ];
 
-function CarteVisuels({ signaler }: { signaler: Signaler }) {
+function CarteVisuels({ signaler: report }: { signaler: Report }) {
   const s = useShell();
-  const enregistrer = useEnregistrement(signaler);
+  const save = useEnregistrement(report);
   const [occupe, setOccupe] = useState(false);
   const st = s.structure;
-  const importer = async (visuel: Visuel, fichier: File | undefined) => {
+  const importFile = async (visuel: Visuel, fichier: File | undefined) => {
     if (!fichier) return;
     setOccupe(true);
-    const r = await importerVisuel(st, visuel, fichier, s.compte.identifiant, preparerImage);
+    const r = await importPicture(st, visuel, fichier, s.compte.identifiant, prepareImage);
     setOccupe(false);
     if (r.ok) {
       s.changerStructure(r.structure);
       void s.recompter();
     }
-    signaler(r.message);
+    report(r.message);
   };
   return (
     <div className="carte" data-testid="param-visuels">
@@ -119,12 +119,12 @@ function CarteVisuels({ signaler }: { signaler: Signaler }) {
                 onChange={(e) => {
                   const fichier = e.target.files?.[0];
                   e.target.value = '';
-                  void importer(v.visuel, fichier);
+                  void importFile(v.visuel, fichier);
                 }}
               />
             </label>
             <label>
-              <input type="checkbox" checked={st[v.drapeau] === true} onChange={(e) => void enregistrer({ ...st, [v.drapeau]: e.target.checked })} />
+              <input type="checkbox" checked={st[v.drapeau] === true} onChange={(e) => void save({ ...st, [v.drapeau]: e.target.checked })} />
               {v.case}
             </label>
             {vignette ? <img className="doc-vignette" src={vignette} alt={v.alt} style={{ maxWidth: v.largeurMax }} /> : null}
@@ -132,7 +132,7 @@ function CarteVisuels({ signaler }: { signaler: Signaler }) {
         );
       })}
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
-        <button type="button" className="btn" onClick={() => void enregistrer({ ...st, apposerSignature: false, apposerCachet: false }, MESSAGE_RETOUR_MANUSCRIT)}>
+        <button type="button" className="btn" onClick={() => void save({ ...st, apposerSignature: false, apposerCachet: false }, MESSAGE_RETOUR_MANUSCRIT)}>
           Retour au manuscrit
         </button>
       </div>
@@ -146,12 +146,12 @@ const LIGNES_ORIENTATION: readonly { libelle: string; type: 'fiche' | 'liste' | 
   { libelle: 'Fiches vierges terrain (PDF)', type: 'vierge', message: 'Orientation des fiches vierges enregistrée : ' },
 ];
 
-function CarteOrientation({ signaler }: { signaler: Signaler }) {
+function CarteOrientation({ signaler: report }: { signaler: Report }) {
   // read again each time the screen opens
-  const [prefs, setPrefs] = useState<PreferencesOrientation>(lirePreferencesOrientation);
-  const choisir = (type: 'fiche' | 'liste' | 'vierge', o: Orientation, message: string) => {
-    setPrefs(enregistrerOrientation(type, o));
-    signaler(`${message}${motOrientation(o)}.`);
+  const [prefs, setPrefs] = useState<PreferencesOrientation>(readOrientationPreferences);
+  const choose = (type: 'fiche' | 'liste' | 'vierge', o: Orientation, message: string) => {
+    setPrefs(saveOrientation(type, o));
+    report(`${message}${motOrientation(o)}.`);
   };
   return (
     <div className="carte" data-testid="bloc-orientation-parametres">
@@ -163,7 +163,7 @@ function CarteOrientation({ signaler }: { signaler: Signaler }) {
       {LIGNES_ORIENTATION.map((l) => (
         <div key={l.type} className="doc-param-orientation">
           <strong>{l.libelle}</strong>
-          <OrientationSelector valeur={prefs[l.type]} type={l.type} prefixe={`param-orientation-${l.type}`} onChange={(o) => choisir(l.type, o, l.message)} />
+          <OrientationSelector valeur={prefs[l.type]} type={l.type} prefixe={`param-orientation-${l.type}`} onChange={(o) => choose(l.type, o, l.message)} />
         </div>
       ))}
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
@@ -173,7 +173,7 @@ function CarteOrientation({ signaler }: { signaler: Signaler }) {
           data-testid="btn-reset-orientation"
           onClick={() => {
             setPrefs(reinitialiserOrientations());
-            signaler(MESSAGE_ORIENTATIONS_RETABLIES);
+            report(MESSAGE_ORIENTATIONS_RETABLIES);
           }}
         >
           Rétablir les recommandations (Portrait / Paysage)
@@ -185,7 +185,7 @@ function CarteOrientation({ signaler }: { signaler: Signaler }) {
 
 /** The three document cards of the settings screen, in their order. */
 export const CARTES_DOCUMENTS: readonly CarteParametres[] = [
-  { id: 'param-identite', lien: 'Identité', rendre: (signaler) => <CarteIdentite signaler={signaler} /> },
-  { id: 'param-visuels', lien: 'Visuels A4', rendre: (signaler) => <CarteVisuels signaler={signaler} /> },
-  { id: 'param-orientation', lien: 'Orientation', rendre: (signaler) => <CarteOrientation signaler={signaler} /> },
+  { id: 'param-identite', lien: 'Identité', rendre: (report) => <CarteIdentite signaler={report} /> },
+  { id: 'param-visuels', lien: 'Visuels A4', rendre: (report) => <CarteVisuels signaler={report} /> },
+  { id: 'param-orientation', lien: 'Orientation', rendre: (report) => <CarteOrientation signaler={report} /> },
 ];

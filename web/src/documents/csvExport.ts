@@ -3,7 +3,7 @@
 import type { ModuleDef, Valeurs } from '../core/catalogue';
 import { today } from '../core/dates';
 import { textToBase64 } from '../platform/base64';
-import { enregistrerFichier, type ResultatEnregistrement } from '../platform/saveFile';
+import { saveLocalFile, type ResultatEnregistrement } from '../platform/saveFile';
 import { texteCsv } from './csvFormat';
 
 export const TYPE_CSV = 'text/csv;charset=utf-8';
@@ -21,10 +21,10 @@ export function contenuCsv(module: ModuleDef, enregistrements: readonly Valeurs[
 }
 
 /** ExportCsv: saves the records as a CSV file and says how it went. */
-export async function exporterCsv(
+export async function exportCsvFile(
   module: ModuleDef,
   enregistrements: readonly Valeurs[],
-  enregistrer: Enregistreur = enregistrerFichier,
+  save: Enregistreur = saveLocalFile,
   maintenant: Date = new Date(),
 ): Promise<{ ok: boolean; message: string; chemin?: string }> {
   let base64: string;
@@ -33,7 +33,7 @@ export async function exporterCsv(
   } catch (e) {
     return { ok: false, message: `Export CSV impossible : ${e instanceof Error ? e.message : String(e)}` };
   }
-  const r = await enregistrer(nomFichierCsv(module, maintenant), TYPE_CSV, base64, false);
+  const r = await save(nomFichierCsv(module, maintenant), TYPE_CSV, base64, false);
   if (!r.ok) return { ok: false, message: r.message };
   return { ok: true, chemin: r.chemin, message: `${enregistrements.length} ligne(s) CSV exportée(s). ${r.message}` };
 }

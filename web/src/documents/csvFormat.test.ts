@@ -1,7 +1,7 @@
 import { execFileSync } from 'node:child_process';
 import { describe, expect, it } from 'vitest';
 import { exemplesCalcules, MODULE1 } from '../core/catalogue';
-import { contenuCsv, exporterCsv, nomFichierCsv, TYPE_CSV } from './csvExport';
+import { contenuCsv, exportCsvFile, nomFichierCsv, TYPE_CSV } from './csvExport';
 import {
   celluleCsv,
   cellulesLigne,
@@ -9,7 +9,7 @@ import {
   decouperLignes,
   nombreDecimal,
   protegerFormule,
-  retirerProtection,
+  removeProtection,
   separateurDe,
   texteCsv,
 } from './csvFormat';
@@ -45,7 +45,7 @@ describe('CSV cells written', () => {
 
   it('protection and its removal give back every text', () => {
     for (const t of ['=A1', "'=A1", "''@x", '-x', '+242 06', "l'eau", "'", "'texte", '\tx', '', '=']) {
-      expect(retirerProtection(protegerFormule(t))).toBe(t);
+      expect(removeProtection(protegerFormule(t))).toBe(t);
     }
   });
 
@@ -135,7 +135,7 @@ describe('CSV export', () => {
 
   it('saves through the save-file operation and reports the count', async () => {
     const appels: unknown[][] = [];
-    const r = await exporterCsv(
+    const r = await exportCsvFile(
       MODULE1,
       exemples,
       async (...a) => {
@@ -152,7 +152,7 @@ describe('CSV export', () => {
   });
 
   it('a failed save shows its own message alone', async () => {
-    const r = await exporterCsv(MODULE1, exemples, async () => ({ ok: false, message: "Échec d'enregistrement Windows : disque plein" }));
+    const r = await exportCsvFile(MODULE1, exemples, async () => ({ ok: false, message: "Échec d'enregistrement Windows : disque plein" }));
     expect(r).toEqual({ ok: false, message: "Échec d'enregistrement Windows : disque plein" });
   });
 });

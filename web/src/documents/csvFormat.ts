@@ -24,7 +24,7 @@ export function protegerFormule(t: string): string {
 }
 
 /** Removes the apostrophe that protegerFormule added. */
-export function retirerProtection(t: string): string {
+export function removeProtection(t: string): string {
   return PROTEGEE.test(t) ? t.slice(1) : t;
 }
 

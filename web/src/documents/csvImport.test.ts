@@ -2,21 +2,21 @@ import { exemplesCalcules, MODULE1, type Valeurs } from '../core/catalogue';
 import { getDb, TABLES } from '../core/db';
 import { freshDatabase } from '../core/dbTestUtil';
 import { verify, type EntreeJournal } from '../core/journal';
-import { lireTable } from '../core/records';
+import { readTable } from '../core/records';
 import { contenuCsv } from './csvExport';
-import { ecrivainParFiche, importerCsv, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
-import { ecrivainLocal } from './csvImportWriter';
+import { ecrivainParFiche, importCsvFile, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
+import { ecrivainLocal } from '../core/batchWrite';
 
 const T = MODULE1.table;
 const LE_28 = new Date(2026, 10, 28, 10, 0, 0);
 const fichier = (contenu: string | Uint8Array) => new Blob([contenu as BlobPart]);
 
-async function importer(contenu: string | Uint8Array, extra: Partial<Parameters<typeof importerCsv>[0]> = {}) {
-  return importerCsv({ module: MODULE1, fichier: fichier(contenu), peutEcrire: true, ecrire: ecrivainLocal(T, 'awa', false), maintenant: () => LE_28, ...extra });
+async function importFile(contenu: string | Uint8Array, extra: Partial<Parameters<typeof importCsvFile>[0]> = {}) {
+  return importCsvFile({ module: MODULE1, fichier: fichier(contenu), peutEcrire: true, ecrire: ecrivainLocal(T, 'awa', false), maintenant: () => LE_28, ...extra });
 }
 
 async function stockes(): Promise<Valeurs[]> {
-  const r = await lireTable(T);
+  const r = await readTable(T);
   return r.enregistrements;
 }
 
@@ -28,7 +28,7 @@ beforeEach(freshDatabase);
 
 describe('CSV import', () => {
   it('a header of keys fills those fields, computes the totals, dates today, leaves the rest absent', async () => {
-    const r = await importer('numero_bon;quantite;prix_unitaire\nB-1;12;2 500\n');
+    const r = await importFile('numero_bon;quantite;prix_unitaire\nB-1;12;2 500\n');
     expect(r).toEqual({ ok: true, message: '1 ligne(s) importée(s) depuis le fichier CSV.', nb: 1 });
     const [f] = await stockes();
     expect(f).toMatchObject({
@@ -57,7 +57,7 @@ describe('CSV import', () => {
     ['the protecting apostrophe is removed', "numero_bon;nom_client\nB-6;'=1+1\n", { nom_client: '=1+1' }],
     ['trailing empty cells beyond the header are harmless', 'numero_bon;nom_client\nB-7;Awa;;\n', { nom_client: 'Awa' }],
   ])('%s', async (_, contenu, attendu) => {
-    const r = await importer(contenu);
+    const r = await importFile(contenu);
     expect(r.ok).toBe(true);
     const [f] = await stockes();
     expect(f).toMatchObject(attendu);
@@ -72,22 +72,22 @@ describe('CSV import', () => {
     ['a line with more filled cells than the header', 'numero_bon;nom_client\nB-1;Awa\nB-2;Bintou;Brazzaville\n', MESSAGE_CSV_ILLISIBLE],
     ['bytes that are not UTF-8', new Uint8Array([0x6e, 0x6f, 0x6d, 0x0a, 0xc9, 0x74, 0x61, 0x6e, 0x67, 0x0a]), MESSAGE_CSV_ILLISIBLE],
   ])('%s: its message, nothing saved', async (_, contenu, message) => {
-    const r = await importer(contenu);
+    const r = await importFile(contenu);
     expect(r).toEqual({ ok: false, message, nb: 0 });
     expect(await stockes()).toHaveLength(0);
   });
 
   it('a file that cannot be read', async () => {
     const casse = { arrayBuffer: () => Promise.reject(new Error('NotReadableError')) } as unknown as Blob;
-    const r = await importerCsv({ module: MODULE1, fichier: casse, peutEcrire: true, ecrire: ecrivainLocal(T, 'awa', false) });
+    const r = await importCsvFile({ module: MODULE1, fichier: casse, peutEcrire: true, ecrire: ecrivainLocal(T, 'awa', false) });
     expect(r.message).toBe(MESSAGE_CSV_ILLISIBLE);
   });
 
   it('a reader role is refused before anything is read', async () => {
-    const ecrire = vi.fn<EcrivainLot>();
-    const r = await importer('numero_bon\nB-1\n', { peutEcrire: false, ecrire });
+    const write = vi.fn<EcrivainLot>();
+    const r = await importFile('numero_bon\nB-1\n', { peutEcrire: false, ecrire: write });
     expect(r).toEqual({ ok: false, message: MESSAGE_IMPORT_REFUSE, nb: 0 });
-    expect(ecrire).not.toHaveBeenCalled();
+    expect(write).not.toHaveBeenCalled();
   });
 
   it('export then import gives back the same texts: ";", line breaks, quotes, formulas, phone numbers', async () => {
@@ -96,7 +96,7 @@ describe('CSV import', () => {
       observations: ['Étang E1 ; glace\r\n2e ligne "ok"', '=SOMME(A1)', "'@x"][i],
       nom_client: ['+242 06 123 4567', '-Awa', 'Ferme'][i],
     }));
-    const r = await importer(contenuCsv(MODULE1, source));
+    const r = await importFile(contenuCsv(MODULE1, source));
     expect(r.nb).toBe(3);
     const relus = (await stockes()).sort((a, b) => String(a.numero_bon).localeCompare(String(b.numero_bon)));
     for (let i = 0; i < 3; i++) {
@@ -107,7 +107,7 @@ describe('CSV import', () => {
   it('writes in batches: one entry per row in an intact chain, progress after each batch', async () => {
     const lignes = Array.from({ length: 25 }, (_, i) => `B-${i};${i}`);
     const progres: [number, number][] = [];
-    const r = await importer(['numero_bon;quantite', ...lignes].join('\r\n'), { tailleLot: 10, onProgression: (a, b) => progres.push([a, b]) });
+    const r = await importFile(['numero_bon;quantite', ...lignes].join('\r\n'), { tailleLot: 10, onProgression: (a, b) => progres.push([a, b]) });
     expect(r.nb).toBe(25);
     expect(progres).toEqual([
       [10, 25],
@@ -122,7 +122,7 @@ describe('CSV import', () => {
   });
 
   it('training mode: training records, no journal entries', async () => {
-    await importer('numero_bon\nB-1\nB-2\n', { ecrire: ecrivainLocal(T, 'awa', true) });
+    await importFile('numero_bon\nB-1\nB-2\n', { ecrire: ecrivainLocal(T, 'awa', true) });
     expect((await stockes()).every((f) => f.est_formation === true)).toBe(true);
     expect(await journal()).toHaveLength(0);
   });
@@ -130,18 +130,18 @@ describe('CSV import', () => {
   it('a failing batch stops the import; the batches before it stay saved and counted', async () => {
     const local = ecrivainLocal(T, 'awa', false);
     let appels = 0;
-    const ecrire: EcrivainLot = async (lot) => (++appels === 3 ? { ok: false, nb: 0, message: 'Enregistrement impossible : quota dépassé' } : local(lot));
+    const write: EcrivainLot = async (lot) => (++appels === 3 ? { ok: false, nb: 0, message: 'Enregistrement impossible : quota dépassé' } : local(lot));
     const lignes = Array.from({ length: 30 }, (_, i) => `B-${i}`);
-    const r = await importer(['numero_bon', ...lignes].join('\n'), { tailleLot: 10, ecrire });
+    const r = await importFile(['numero_bon', ...lignes].join('\n'), { tailleLot: 10, ecrire: write });
     expect(r).toEqual({ ok: false, nb: 20, message: '20 ligne(s) importée(s) depuis le fichier CSV. Enregistrement impossible : quota dépassé' });
     expect(await stockes()).toHaveLength(20);
     expect(await verify()).toMatchObject({ intact: true, total: 20 });
   });
 
   it('a batch that fails inside its transaction leaves none of its rows', async () => {
-    const ecrire = ecrivainLocal(T, 'awa', false);
+    const write = ecrivainLocal(T, 'awa', false);
     // a value IndexedDB cannot store aborts the whole batch
-    const r = await ecrire([{ numero_bon: 'ok' }, { numero_bon: 'ko', f: () => 1 }]);
+    const r = await write([{ numero_bon: 'ok' }, { numero_bon: 'ko', f: () => 1 }]);
     expect(r.ok).toBe(false);
     expect(r.message).toMatch(/^Enregistrement impossible : /);
     expect(await stockes()).toHaveLength(0);
@@ -152,7 +152,7 @@ describe('CSV import', () => {
     const lignes = Array.from({ length: 50_000 }, (_, i) => `B-${i};${i % 100};"Obs ""${i}"" ; fin"`);
     let recus = 0;
     let derniere: Valeurs = {};
-    const r = await importer(['numero_bon;quantite;observations', ...lignes].join('\r\n'), {
+    const r = await importFile(['numero_bon;quantite;observations', ...lignes].join('\r\n'), {
       ecrire: async (lot) => {
         recus += lot.length;
         derniere = lot[lot.length - 1];
@@ -168,12 +168,12 @@ describe('CSV import', () => {
 describe('rows written one by one', () => {
   it('counts the rows saved and goes on after a refusal', async () => {
     const vus: unknown[] = [];
-    const ecrire = ecrivainParFiche(async (v) => {
+    const write = ecrivainParFiche(async (v) => {
       vus.push(v.numero_bon);
       if (v.numero_bon === 'B-2') throw new Error('hors ligne');
       return { ok: v.numero_bon !== 'B-1' };
     });
-    expect(await ecrire([{ numero_bon: 'B-0' }, { numero_bon: 'B-1' }, { numero_bon: 'B-2' }, { numero_bon: 'B-3' }])).toEqual({ ok: true, nb: 2, message: '' });
+    expect(await write([{ numero_bon: 'B-0' }, { numero_bon: 'B-1' }, { numero_bon: 'B-2' }, { numero_bon: 'B-3' }])).toEqual({ ok: true, nb: 2, message: '' });
     expect(vus).toEqual(['B-0', 'B-1', 'B-2', 'B-3']);
   });
 });

@@ -3,8 +3,11 @@
 // file saves nothing; the rows are then written in batches, and the rows of
 // batches already written stay saved whatever happens next.
 
+import type { EcrivainLot } from '../core/batchWrite';
+
+export type { EcrivainLot };
 import { rafraichirCalcules, valeurAuto, type FieldDef, type ModuleDef, type Valeurs } from '../core/catalogue';
-import { cellulesLigne, decoderUtf8, decouperLignes, retirerProtection, separateurDe } from './csvFormat';
+import { cellulesLigne, decoderUtf8, decouperLignes, removeProtection, separateurDe } from './csvFormat';
 
 export const MESSAGE_IMPORT_REFUSE = 'Rôle Lecteur : import CSV refusé.';
 export const MESSAGE_CSV_VIDE = 'Le fichier CSV ne contient aucune donnée à importer.';
@@ -15,7 +18,6 @@ export const messageImportes = (n: number): string => `${n} ligne(s) importée(s
 export const TAILLE_LOT = 250;
 
 /** Writes a batch of new records; `nb` counts the rows saved. A failed batch stops the import. */
-export type EcrivainLot = (lot: Valeurs[]) => Promise<{ ok: boolean; nb: number; message: string }>;
 
 export interface OptionsImport {
   module: ModuleDef;
@@ -55,7 +57,7 @@ export function valeursLigne(module: ModuleDef, colonnes: readonly (FieldDef | n
   const v: Valeurs = { est_exemple: false };
   colonnes.forEach((champ, i) => {
     if (!champ || i >= cellules.length) return;
-    const t = retirerProtection(cellules[i]);
+    const t = removeProtection(cellules[i]);
     v[champ.cle] = estNumerique(champ) ? nombreCsv(t) : t;
   });
   for (const c of module.champs) {
@@ -80,7 +82,7 @@ export function cederLaMain(): Promise<void> {
 /** Lines checked between two yields to the page. */
 const LIGNES_PAR_TRANCHE = 2000;
 
-async function lireOctets(fichier: Blob): Promise<ArrayBuffer | null> {
+async function readBytes(fichier: Blob): Promise<ArrayBuffer | null> {
   try {
     return await fichier.arrayBuffer();
   } catch {
@@ -89,10 +91,10 @@ async function lireOctets(fichier: Blob): Promise<ArrayBuffer | null> {
 }
 
 /** ImportCsv: reads, checks, then writes the file's rows batch by batch. */
-export async function importerCsv(o: OptionsImport): Promise<ResultatImport> {
+export async function importCsvFile(o: OptionsImport): Promise<ResultatImport> {
   if (!o.peutEcrire) return { ok: false, message: MESSAGE_IMPORT_REFUSE, nb: 0 };
   const illisible = { ok: false, message: MESSAGE_CSV_ILLISIBLE, nb: 0 };
-  const octets = await lireOctets(o.fichier);
+  const octets = await readBytes(o.fichier);
   const texte = octets ? decoderUtf8(octets) : null;
   if (texte === null) return illisible;
   const lignes = decouperLignes(texte);
@@ -131,12 +133,12 @@ export async function importerCsv(o: OptionsImport): Promise<ResultatImport> {
 }
 
 /** Rows written one by one (a collaborator's mutations): a refused row is not counted, the others go on. */
-export function ecrivainParFiche(ecrire: (valeurs: Valeurs) => Promise<{ ok: boolean }>): EcrivainLot {
+export function ecrivainParFiche(write: (valeurs: Valeurs) => Promise<{ ok: boolean }>): EcrivainLot {
   return async (lot) => {
     let nb = 0;
     for (const v of lot) {
       try {
-        if ((await ecrire(v)).ok) nb++;
+        if ((await write(v)).ok) nb++;
       } catch {
         // refused: not counted
       }

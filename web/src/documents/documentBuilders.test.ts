@@ -2,15 +2,15 @@ import { describe, expect, it } from 'vitest';
 import { exemplesCalcules, MODULE1, MODULE2, MODULE4, type ModuleDef, type Valeurs } from '../core/catalogue';
 import {
   colonnesRecapitulatif,
-  construireDocument,
-  construireFiche,
-  construireFicheVierge,
-  construireRecapitulatif,
+  buildDocument,
+  buildRecordSheet,
+  buildBlankSheet,
+  buildSummary,
   nomExportPdf,
   nomFicheVierge,
   type DemandeDocument,
 } from './documentBuilders';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import type { Orientation } from './pageProfiles';
 import { emptySettings, setCellStyle, setColumnStyle, setDensity } from './tableAlign';
 
@@ -34,7 +34,7 @@ function demande(module: ModuleDef, enregistrements: Valeurs[], orientation: Ori
 describe('record sheet', () => {
   it('portrait: one row per field, label then value, "—" for an empty text, money formatted', () => {
     const r = { ...ventes()[1], observations: '   ' };
-    const m = construireFiche(demande(MODULE1, [r], 'portrait'));
+    const m = buildRecordSheet(demande(MODULE1, [r], 'portrait'));
     expect(m.entetes).toEqual(['Rubrique', 'Information enregistrée']);
     expect(m.largeursColonnes).toEqual(['34%', '66%']);
     expect(m.lignes).toHaveLength(MODULE1.champs.length);
@@ -49,7 +49,7 @@ describe('record sheet', () => {
   });
 
   it('a missing amount counts as 0; without a first-column value the reference is the id start', () => {
-    const m = construireFiche(demande(MODULE1, [{ id: '0123456789abcdef', nom_client: 'X' }], 'portrait'));
+    const m = buildRecordSheet(demande(MODULE1, [{ id: '0123456789abcdef', nom_client: 'X' }], 'portrait'));
     expect(m.reference).toBe('01234567');
     expect(m.lignes.find((l) => l[0] === 'Prix unitaire')?.[1]).toBe('0 FCFA');
   });
@@ -63,7 +63,7 @@ describe('record sheet', () => {
     const champs = Array.from({ length: nb }, (_, i) => ({ cle: `f${i + 1}`, libelle: `f${i + 1}`, type: 'texte' as const, obligatoire: false, court: false }));
     const mod = { ...MODULE4, champs, colonnes: ['f1'] };
     const r = Object.fromEntries(champs.map((c, i) => [c.cle, `v${i + 1}`]));
-    const m = construireFiche(demande(mod, [r], 'landscape'));
+    const m = buildRecordSheet(demande(mod, [r], 'landscape'));
     expect(m.entetes).toEqual(['Rubrique', 'Information', 'Rubrique', 'Information']);
     expect(m.largeursColonnes).toEqual(['19%', '31%', '19%', '31%']);
     expect(m.lignes).toHaveLength(rows);
@@ -74,7 +74,7 @@ describe('record sheet', () => {
 
 describe('summary table', () => {
   it('landscape, three sales: list columns completed to 9, totals under the money columns', () => {
-    const m = construireRecapitulatif(demande(MODULE1, ventes(), 'landscape', { titre: 'État — ' + MODULE1.nom, typeDocument: 'liste' }));
+    const m = buildSummary(demande(MODULE1, ventes(), 'landscape', { titre: 'État — ' + MODULE1.nom, typeDocument: 'liste' }));
     expect(m.entetes).toEqual([
       'N° bon récolte',
       'Date pêche / vente',
@@ -106,7 +106,7 @@ describe('summary table', () => {
     ['two sales: totals', MODULE1, 2, true, undefined],
   ])('%s', (_, mod, nb, totaux, reference) => {
     const recs = (mod === MODULE1 ? ventes() : exemplesCalcules(mod)).slice(0, nb);
-    const m = construireRecapitulatif(demande(mod, recs, 'landscape', { typeDocument: 'liste' }));
+    const m = buildSummary(demande(mod, recs, 'landscape', { typeDocument: 'liste' }));
     expect(m.ligneTotaux !== undefined).toBe(totaux);
     expect(m.reference).toBe(reference);
   });
@@ -114,7 +114,7 @@ describe('summary table', () => {
   it('a money column holding a non-number adds 0 to the total', () => {
     const recs = ventes();
     recs[1] = { ...recs[1], montant_total: 'abc' };
-    const m = construireRecapitulatif(demande(MODULE1, recs, 'portrait', { typeDocument: 'liste' }));
+    const m = buildSummary(demande(MODULE1, recs, 'portrait', { typeDocument: 'liste' }));
     expect(m.ligneTotaux?.[4]).toBe('388 000 FCFA');
     expect(m.lignes[1][4]).toBe('0 FCFA');
   });
@@ -124,7 +124,7 @@ describe('summary table', () => {
     s = setCellStyle(s, '__header__::statut', { v: 'top' });
     s = setCellStyle(s, 'id-vente-2-abcdef::numero_bon', { h: 'left', pad: 'confort' });
     s = setDensity(s, 'compact');
-    const m = construireRecapitulatif(demande(MODULE1, ventes(), 'portrait', { reglages: s, typeDocument: 'liste' }));
+    const m = buildSummary(demande(MODULE1, ventes(), 'portrait', { reglages: s, typeDocument: 'liste' }));
     expect(m.densiteTableau).toBe('compact');
     expect(m.alignements).toEqual(['center', 'center', 'right', 'left', 'right', 'right']);
     expect(m.alignementsEntetes?.[2]).toEqual({ h: 'right', v: 'middle', pad: 'compact' });
@@ -132,9 +132,9 @@ describe('summary table', () => {
     expect(m.alignementsCellules?.[0][0]).toEqual({ h: 'center', v: 'middle', pad: 'compact' });
   });
 
-  it('construireDocument: a sheet for one record asked as a sheet, a table otherwise', () => {
-    expect(construireDocument(demande(MODULE1, ventes().slice(0, 1), 'portrait')).entetes[0]).toBe('Rubrique');
-    const plusieurs = construireDocument(demande(MODULE1, ventes(), 'portrait'));
+  it('buildDocument: a sheet for one record asked as a sheet, a table otherwise', () => {
+    expect(buildDocument(demande(MODULE1, ventes().slice(0, 1), 'portrait')).entetes[0]).toBe('Rubrique');
+    const plusieurs = buildDocument(demande(MODULE1, ventes(), 'portrait'));
     expect(plusieurs.entetes[0]).toBe('N° bon récolte');
     expect(plusieurs.typeDocument).toBe('liste');
   });
@@ -145,7 +145,7 @@ describe('blank form', () => {
     ['portrait', 8, 12],
     ['landscape', 11, 10],
   ] as const)('%s: %i columns, %i numbered rows', (o, cols, rows) => {
-    const m = construireFicheVierge(MODULE1, structureParDefaut(), o, LE_28);
+    const m = buildBlankSheet(MODULE1, structureParDefaut(), o, LE_28);
     expect(m.entetes).toHaveLength(cols);
     expect(m.lignes).toHaveLength(rows);
     expect(m.lignes[rows - 1]).toEqual([String(rows), ...Array(cols - 3).fill(''), '[ ]', '']);
@@ -156,7 +156,7 @@ describe('blank form', () => {
   });
 
   it('portrait headers of the sales module', () => {
-    expect(construireFicheVierge(MODULE1, structureParDefaut(), 'portrait').entetes).toEqual([
+    expect(buildBlankSheet(MODULE1, structureParDefaut(), 'portrait').entetes).toEqual([
       'Repère',
       'N° bon récolte',
       'Date pêche / vente',
@@ -169,7 +169,7 @@ describe('blank form', () => {
   });
 
   it('leaves computed fields out', () => {
-    const m = construireFicheVierge(MODULE1, structureParDefaut(), 'landscape');
+    const m = buildBlankSheet(MODULE1, structureParDefaut(), 'landscape');
     expect(m.entetes).not.toContain('Total facture');
     expect(m.entetes).toContain('Prix unitaire');
   });

@@ -4,8 +4,8 @@
 import { estMontant, n, type FieldDef, type ModuleDef, type Valeurs } from '../core/catalogue';
 import { today } from '../core/dates';
 import type { ModeleDocument } from './documentModel';
-import type { Structure } from './identity';
-import { formatMontant } from './money';
+import type { Structure } from '../core/identity';
+import { formatMontant } from '../core/money';
 import type { TypeDocument } from './orientation';
 import { pageProfile, type Orientation } from './pageProfiles';
 import { emptySettings, HEADER_ROW_ID, resolveCellStyle, type AlignSettings } from './tableAlign';
@@ -40,7 +40,7 @@ function valeurFiche(champ: FieldDef, r: Valeurs, devise: string): string {
 }
 
 /** Record sheet of one record: label/value pairs, two columns in portrait, four in landscape. */
-export function construireFiche(d: DemandeDocument): ModeleDocument {
+export function buildRecordSheet(d: DemandeDocument): ModeleDocument {
   const r = d.enregistrements[0] ?? {};
   const paires = d.module.champs.map((c) => [c.libelle, valeurFiche(c, r, d.devise)] as const);
   let entetes: string[];
@@ -87,7 +87,7 @@ export function colonnesRecapitulatif(module: ModuleDef, orientation: Orientatio
 }
 
 /** Summary table of several records, styled by the module's alignment settings. */
-export function construireRecapitulatif(d: DemandeDocument): ModeleDocument {
+export function buildSummary(d: DemandeDocument): ModeleDocument {
   const reglages = d.reglages ?? emptySettings();
   const cols = colonnesRecapitulatif(d.module, d.orientation);
   const recs = d.enregistrements;
@@ -122,12 +122,12 @@ export function construireRecapitulatif(d: DemandeDocument): ModeleDocument {
 }
 
 /** Record sheet for exactly one record asked as a sheet; a summary table otherwise. */
-export function construireDocument(d: DemandeDocument): ModeleDocument {
-  return d.typeDocument === 'fiche' && d.enregistrements.length === 1 ? construireFiche(d) : construireRecapitulatif(d);
+export function buildDocument(d: DemandeDocument): ModeleDocument {
+  return d.typeDocument === 'fiche' && d.enregistrements.length === 1 ? buildRecordSheet(d) : buildSummary(d);
 }
 
 /** The blank field form of a module, to fill in by hand on site. */
-export function construireFicheVierge(module: ModuleDef, structure: Structure, orientation: Orientation, maintenant: Date = new Date()): ModeleDocument {
+export function buildBlankSheet(module: ModuleDef, structure: Structure, orientation: Orientation, maintenant: Date = new Date()): ModeleDocument {
   const champs = module.champs.filter((c) => c.type !== 'calcule').slice(0, pageProfile(orientation).maxChampsVierge);
   const nbLignes = orientation === 'landscape' ? 10 : 12;
   const lignes: string[][] = [];

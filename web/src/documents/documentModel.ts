@@ -1,7 +1,7 @@
 // The document model every renderer takes (PDF, print page, viewer sheet),
 // and the small rules they share about it.
 
-import type { Structure } from './identity';
+import type { Structure } from '../core/identity';
 import type { TypeDocument } from './orientation';
 import type { Orientation } from './pageProfiles';
 import type { AlignH, AlignV, CellStyle, Density } from './tableAlign';

@@ -2,7 +2,7 @@
 // image source only when it is a Base64 data URL of PNG, JPEG or WebP, so it
 // can never leave the attribute nor make a renderer fetch anything.
 
-import type { Structure } from './identity';
+import type { Structure } from '../core/identity';
 
 const DATA_URL_SURE = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/]*={0,2}$/;
 

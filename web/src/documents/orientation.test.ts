@@ -1,8 +1,8 @@
 import {
   CLE_ORIENTATION,
-  enregistrerOrientation,
-  lireOrientation,
-  lirePreferencesOrientation,
+  saveOrientation,
+  readOrientation,
+  readOrientationPreferences,
   orientationRecommandee,
   reinitialiserOrientations,
 } from './orientation';
@@ -32,40 +32,40 @@ describe('reading the orientation preferences', () => {
     ['values of the wrong case or type', JSON.stringify({ fiche: 'Landscape', vierge: 1, derniere: null }), RECO],
   ])('%s', (_n, stored, expected) => {
     if (stored !== null) localStorage.setItem(CLE_ORIENTATION, stored);
-    expect(lirePreferencesOrientation()).toEqual(expected);
+    expect(readOrientationPreferences()).toEqual(expected);
   });
 
   test('an unreadable store gives the recommendations', () => {
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new Error('SecurityError');
     });
-    expect(lirePreferencesOrientation()).toEqual(RECO);
-    expect(lireOrientation('liste')).toBe('landscape');
+    expect(readOrientationPreferences()).toEqual(RECO);
+    expect(readOrientation('liste')).toBe('landscape');
   });
 });
 
 describe('storing and resetting', () => {
   test('storing one kind sets it and the last choice, keeping the others', () => {
     localStorage.setItem(CLE_ORIENTATION, JSON.stringify({ fiche: 'landscape' }));
-    const r = enregistrerOrientation('vierge', 'portrait');
+    const r = saveOrientation('vierge', 'portrait');
     expect(r).toEqual({ ...RECO, fiche: 'landscape', vierge: 'portrait', derniere: 'portrait' });
     expect(JSON.parse(localStorage.getItem(CLE_ORIENTATION)!)).toEqual(r);
-    expect(lireOrientation('vierge')).toBe('portrait');
+    expect(readOrientation('vierge')).toBe('portrait');
   });
 
   test('a failing write is ignored and the new record is still returned', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('QuotaExceededError');
     });
-    expect(enregistrerOrientation('fiche', 'landscape')).toEqual({ ...RECO, fiche: 'landscape', derniere: 'landscape' });
+    expect(saveOrientation('fiche', 'landscape')).toEqual({ ...RECO, fiche: 'landscape', derniere: 'landscape' });
     expect(localStorage.getItem(CLE_ORIENTATION)).toBeNull();
   });
 
   test('reset removes the key and returns the recommendations', () => {
-    enregistrerOrientation('liste', 'portrait');
+    saveOrientation('liste', 'portrait');
     expect(reinitialiserOrientations()).toEqual(RECO);
     expect(localStorage.getItem(CLE_ORIENTATION)).toBeNull();
-    expect(lirePreferencesOrientation()).toEqual(RECO);
+    expect(readOrientationPreferences()).toEqual(RECO);
   });
 
   test.each([

@@ -36,7 +36,7 @@ export function preferencesRecommandees(): PreferencesOrientation {
 }
 
 /** The stored preferences; every missing or unrecognised value takes its kind's default. */
-export function lirePreferencesOrientation(): PreferencesOrientation {
+export function readOrientationPreferences(): PreferencesOrientation {
   const out = preferencesRecommandees();
   const stored = prefs.getJson(CLE_ORIENTATION);
   if (stored === null || typeof stored !== 'object' || Array.isArray(stored)) return out;
@@ -46,13 +46,13 @@ export function lirePreferencesOrientation(): PreferencesOrientation {
 }
 
 /** The stored orientation of one kind. */
-export function lireOrientation(type: TypeDocument): Orientation {
-  return lirePreferencesOrientation()[type] ?? 'portrait';
+export function readOrientation(type: TypeDocument): Orientation {
+  return readOrientationPreferences()[type] ?? 'portrait';
 }
 
 /** Stores one kind's orientation (also as the last one chosen) and returns the new record. */
-export function enregistrerOrientation(type: TypeDocument, orientation: Orientation): PreferencesOrientation {
-  const rec = lirePreferencesOrientation();
+export function saveOrientation(type: TypeDocument, orientation: Orientation): PreferencesOrientation {
+  const rec = readOrientationPreferences();
   const o: Orientation = orientation === 'landscape' ? 'landscape' : 'portrait';
   rec[type] = o;
   rec.derniere = o;

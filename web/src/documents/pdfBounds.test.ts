@@ -7,14 +7,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { exemplesCalcules, MODULE1, type Valeurs } from '../core/catalogue';
-import { construireFiche, construireRecapitulatif, type DemandeDocument } from './documentBuilders';
-import { structureParDefaut } from './identity';
-import { chargerGenerateur, genererPdf } from './pdfGenerator';
+import { buildRecordSheet, buildSummary, type DemandeDocument } from './documentBuilders';
+import { structureParDefaut } from '../core/identity';
+import { loadGenerator, generatePdf } from './pdfGenerator';
 import { pageProfile, type Orientation } from './pageProfiles';
 
 const dossier = mkdtempSync(join(tmpdir(), 'veldra-bornes-'));
 afterAll(() => process.env.GARDER_PDF || rmSync(dossier, { recursive: true, force: true }));
-beforeAll(() => chargerGenerateur(), 60_000);
+beforeAll(() => loadGenerator(), 60_000);
 
 interface Mot {
   page: number;
@@ -45,7 +45,7 @@ function mots(fichier: string): { largeur: number; mots: Mot[] } {
 
 let n = 0;
 async function produire(d: DemandeDocument, fiche: boolean): Promise<string> {
-  const r = await genererPdf(fiche ? construireFiche(d) : construireRecapitulatif(d));
+  const r = await generatePdf(fiche ? buildRecordSheet(d) : buildSummary(d));
   if (!r.ok) throw new Error(r.message);
   const f = join(dossier, `bornes-${++n}.pdf`);
   writeFileSync(f, Buffer.from(r.base64, 'base64'));

@@ -1,35 +1,35 @@
 // @vitest-environment node
 import { MODULE1 } from '../core/catalogue';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import { CLE_ORIENTATION } from './orientation';
-import { exporterFicheVierge, exporterPdf, TYPE_PDF } from './pdfExport';
-import { chargerGenerateur } from './pdfGenerator';
+import { exportBlankSheet, exportPdf, TYPE_PDF } from './pdfExport';
+import { loadGenerator } from './pdfGenerator';
 import type { Enregistreur } from './csvExport';
 
-beforeAll(() => chargerGenerateur(), 60_000);
+beforeAll(() => loadGenerator(), 60_000);
 
 const modele = () => ({ titre: 'T', dateDocument: '28/11/2026', structure: structureParDefaut(), entetes: ['A'], lignes: [['1']], signable: false });
 
 describe('PDF export', () => {
   it('saves the PDF under its name with ".pdf" appended, passing the open flag', async () => {
-    const enregistrer = vi.fn<Enregistreur>().mockResolvedValue({ ok: true, chemin: '/d/x.pdf', message: 'Fichier enregistré dans : /d/x.pdf' });
-    const r = await exporterPdf(modele(), 'module1-portrait-1', true, { enregistrer });
+    const save = vi.fn<Enregistreur>().mockResolvedValue({ ok: true, chemin: '/d/x.pdf', message: 'Fichier enregistré dans : /d/x.pdf' });
+    const r = await exportPdf(modele(), 'module1-portrait-1', true, { enregistrer: save });
     expect(r).toEqual({ ok: true, chemin: '/d/x.pdf', message: 'Fichier enregistré dans : /d/x.pdf' });
-    const [nom, type, base64, ouvrir] = enregistrer.mock.calls[0];
-    expect([nom, type, ouvrir]).toEqual(['module1-portrait-1.pdf', TYPE_PDF, true]);
+    const [nom, type, base64, openScreen] = save.mock.calls[0];
+    expect([nom, type, openScreen]).toEqual(['module1-portrait-1.pdf', TYPE_PDF, true]);
     expect(Buffer.from(base64, 'base64').subarray(0, 5).toString()).toBe('%PDF-');
   });
 
   it('a failed generation writes nothing', async () => {
-    const enregistrer = vi.fn<Enregistreur>();
+    const save = vi.fn<Enregistreur>();
     const s = { ...structureParDefaut(), afficherLogo: true, logoDataUrl: 'data:image/png;base64,AAAA' };
-    const r = await exporterPdf({ ...modele(), structure: s }, 'x.pdf', false, { enregistrer });
+    const r = await exportPdf({ ...modele(), structure: s }, 'x.pdf', false, { enregistrer: save });
     expect(r).toEqual({ ok: false, message: 'Erreur export PDF : image illisible (logo)', exception: true });
-    expect(enregistrer).not.toHaveBeenCalled();
+    expect(save).not.toHaveBeenCalled();
   });
 
   it('a failed save reports its own message', async () => {
-    const r = await exporterPdf(modele(), 'x.pdf', false, { enregistrer: async () => ({ ok: false, message: "Échec d'enregistrement Windows : accès refusé" }) });
+    const r = await exportPdf(modele(), 'x.pdf', false, { enregistrer: async () => ({ ok: false, message: "Échec d'enregistrement Windows : accès refusé" }) });
     expect(r).toEqual({ ok: false, message: "Échec d'enregistrement Windows : accès refusé" });
   });
 
@@ -40,13 +40,13 @@ describe('PDF export', () => {
       setItem: (k: string, v: string) => stockage.set(k, v),
       removeItem: (k: string) => stockage.delete(k),
     });
-    const enregistrer = vi.fn<Enregistreur>().mockResolvedValue({ ok: true, chemin: '/d', message: 'ok' });
-    const r = await exporterFicheVierge(MODULE1, structureParDefaut(), undefined, { enregistrer });
+    const save = vi.fn<Enregistreur>().mockResolvedValue({ ok: true, chemin: '/d', message: 'ok' });
+    const r = await exportBlankSheet(MODULE1, structureParDefaut(), undefined, { enregistrer: save });
     expect(r.orientation).toBe('portrait');
-    expect(enregistrer.mock.calls[0][0]).toBe('fiche-vierge-module1-portrait.pdf');
-    expect(enregistrer.mock.calls[0][3]).toBe(false);
-    await exporterFicheVierge(MODULE1, structureParDefaut(), 'landscape', { enregistrer });
-    expect(enregistrer.mock.calls[1][0]).toBe('fiche-vierge-module1-landscape.pdf');
+    expect(save.mock.calls[0][0]).toBe('fiche-vierge-module1-portrait.pdf');
+    expect(save.mock.calls[0][3]).toBe(false);
+    await exportBlankSheet(MODULE1, structureParDefaut(), 'landscape', { enregistrer: save });
+    expect(save.mock.calls[1][0]).toBe('fiche-vierge-module1-landscape.pdf');
     vi.unstubAllGlobals();
   });
 });

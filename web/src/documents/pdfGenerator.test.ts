@@ -6,16 +6,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { exemplesCalcules, MODULE1, MODULE2, type Valeurs } from '../core/catalogue';
-import { construireFiche, construireFicheVierge, construireRecapitulatif, type DemandeDocument } from './documentBuilders';
+import { buildRecordSheet, buildBlankSheet, buildSummary, type DemandeDocument } from './documentBuilders';
 import type { ModeleDocument } from './documentModel';
-import { structureParDefaut, type Structure } from './identity';
-import { chargerGenerateur, genererPdf, type ConvertisseurWebp } from './pdfGenerator';
+import { structureParDefaut, type Structure } from '../core/identity';
+import { loadGenerator, generatePdf, type ConvertisseurWebp } from './pdfGenerator';
 import { JPEG_1X1, pngDataUrl, WEBP_ENTETE } from './testImages';
 
 const dossier = mkdtempSync(join(tmpdir(), 'veldra-pdf-'));
 afterAll(() => process.env.GARDER_PDF || rmSync(dossier, { recursive: true, force: true }));
 // the first load transforms the whole generator
-beforeAll(() => chargerGenerateur(), 60_000);
+beforeAll(() => loadGenerator(), 60_000);
 
 const LE_28 = new Date(2026, 10, 28);
 const ventes = (n = 3): Valeurs[] =>
@@ -41,7 +41,7 @@ const pasDeWebp: ConvertisseurWebp = async () => {
 };
 
 async function pdf(modele: ModeleDocument, convertir = pasDeWebp): Promise<string> {
-  const r = await genererPdf(modele, convertir);
+  const r = await generatePdf(modele, convertir);
   if (!r.ok) throw new Error(r.message);
   const f = join(dossier, `doc-${++compteur}.pdf`);
   writeFileSync(f, Buffer.from(r.base64, 'base64'));
@@ -57,7 +57,7 @@ const texte = (f: string, page?: number) => outil('pdftotext', '-layout', ...(pa
 
 describe('PDF read back by poppler', () => {
   it('landscape summary of three sales: A4 landscape, Roboto embedded, capitals, totals, footer', async () => {
-    const f = await pdf(construireRecapitulatif(demande({ orientation: 'landscape', titre: 'État — ' + MODULE1.nom })));
+    const f = await pdf(buildSummary(demande({ orientation: 'landscape', titre: 'État — ' + MODULE1.nom })));
     expect(infos(f)).toEqual({ pages: 1, taille: '841.89 x 595.28' });
     const polices = outil('pdffonts', f);
     expect(polices).toMatch(/\+Roboto-Regular\s+CID TrueType\s+Identity-H\s+yes/);
@@ -76,7 +76,7 @@ describe('PDF read back by poppler', () => {
   });
 
   it('a long table runs over pages, each numbered "Page n sur N", the header row repeated', async () => {
-    const f = await pdf(construireRecapitulatif(demande({ orientation: 'landscape', enregistrements: ventes(35) })));
+    const f = await pdf(buildSummary(demande({ orientation: 'landscape', enregistrements: ventes(35) })));
     const { pages } = infos(f);
     expect(pages).toBe(3);
     const p2 = texte(f, 2);
@@ -87,7 +87,7 @@ describe('PDF read back by poppler', () => {
 
   it('portrait record sheet, with reference, signature block and a 300-letter word', async () => {
     const r = { ...ventes(1)[0], nom_client: 'x'.repeat(300) };
-    const f = await pdf(construireFiche(demande({ enregistrements: [r], typeDocument: 'fiche' })));
+    const f = await pdf(buildRecordSheet(demande({ enregistrements: [r], typeDocument: 'fiche' })));
     expect(infos(f)).toEqual({ pages: 1, taille: '595.28 x 841.89' });
     const t = texte(f);
     expect(t).toContain('VENTE PISCICOLE');
@@ -99,7 +99,7 @@ describe('PDF read back by poppler', () => {
   });
 
   it('blank form: no signature block', async () => {
-    const f = await pdf(construireFicheVierge(MODULE2, structureParDefaut(), 'landscape', LE_28));
+    const f = await pdf(buildBlankSheet(MODULE2, structureParDefaut(), 'landscape', LE_28));
     const t = texte(f);
     expect(t).toContain('FICHE DE SAISIE VIERGE — SUIVI DES ÉTANGS');
     expect(t).toContain('Réf. app');
@@ -121,7 +121,7 @@ describe('PDF read back by poppler', () => {
       cachetDataUrl: WEBP_ENTETE,
     };
     const converties: string[] = [];
-    const f = await pdf(construireFiche(demande({ structure: s, enregistrements: ventes(1), typeDocument: 'fiche' })), async (u) => {
+    const f = await pdf(buildRecordSheet(demande({ structure: s, enregistrements: ventes(1), typeDocument: 'fiche' })), async (u) => {
       converties.push(u);
       return pngDataUrl(8, 8, [232, 168, 8]);
     });
@@ -141,7 +141,7 @@ describe('PDF read back by poppler', () => {
     ['a picture whose flag is off', { apposerCachet: false, cachetDataUrl: pngDataUrl(2, 2) }, 'Signature et cachet'],
     ['a source that is not a data URL', { apposerSignature: true, signatureDataUrl: 'https://exemple.org/s.png' }, 'Signature et cachet'],
   ])('%s is left out', async (_, champs, attendu) => {
-    const f = await pdf(construireFiche(demande({ structure: { ...structureParDefaut(), ...champs }, enregistrements: ventes(1), typeDocument: 'fiche' })));
+    const f = await pdf(buildRecordSheet(demande({ structure: { ...structureParDefaut(), ...champs }, enregistrements: ventes(1), typeDocument: 'fiche' })));
     expect(texte(f)).toContain(attendu);
     expect(outil('pdfimages', '-list', f).trim().split('\n')).toHaveLength(2);
   });
@@ -150,14 +150,14 @@ describe('PDF read back by poppler', () => {
     ['PNG bytes that are not a PNG', { afficherLogo: true, logoDataUrl: 'data:image/png;base64,AAAAAAAAAAAAAAAA' }, 'Erreur export PDF : image illisible (logo)'],
     ['a truncated PNG', { apposerCachet: true, cachetDataUrl: pngDataUrl(4, 4).slice(0, 80) }, 'Erreur export PDF : '],
   ])('%s rejects the export', async (_, champs, debut) => {
-    const r = await genererPdf(construireFiche(demande({ structure: { ...structureParDefaut(), ...champs }, enregistrements: ventes(1), typeDocument: 'fiche' })), pasDeWebp);
+    const r = await generatePdf(buildRecordSheet(demande({ structure: { ...structureParDefaut(), ...champs }, enregistrements: ventes(1), typeDocument: 'fiche' })), pasDeWebp);
     expect(r.ok).toBe(false);
     expect(!r.ok && r.message.startsWith(debut)).toBe(true);
   });
 
   it('a WebP that cannot be decoded rejects the export with the converter\'s reason', async () => {
     const s = { ...structureParDefaut(), afficherLogo: true, logoDataUrl: WEBP_ENTETE.replace('AAAA', 'AAAB') };
-    const r = await genererPdf(construireFiche(demande({ structure: s, enregistrements: ventes(1), typeDocument: 'fiche' })), async () => {
+    const r = await generatePdf(buildRecordSheet(demande({ structure: s, enregistrements: ventes(1), typeDocument: 'fiche' })), async () => {
       throw new Error('image WebP illisible');
     });
     expect(r).toEqual({ ok: false, message: 'Erreur export PDF : image WebP illisible' });

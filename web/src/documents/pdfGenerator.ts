@@ -23,7 +23,7 @@ const POLICES = {
 let chargement: Promise<Generateur> | null = null;
 
 /** The loaded generator; the first call fetches it, a failed load is tried again next time. */
-export function chargerGenerateur(): Promise<Generateur> {
+export function loadGenerator(): Promise<Generateur> {
   if (!chargement) {
     const p = Promise.all([import('pdfmake/build/pdfmake'), import('pdfmake/build/vfs_fonts')]).then(([gen, polices]) => {
       const pdfMake = ((gen as { default?: Generateur }).default ?? gen) as Generateur;
@@ -91,7 +91,7 @@ function signatureValide(dataUrl: string): boolean {
 }
 
 /** The applicable pictures, checked, with WebP turned into PNG. Rejects with a French reason. */
-export async function preparerImages(modele: ModeleDocument, convertir: ConvertisseurWebp): Promise<ImagesDocument> {
+export async function prepareImages(modele: ModeleDocument, convertir: ConvertisseurWebp): Promise<ImagesDocument> {
   const images = imagesApplicables(modele.structure);
   const out: ImagesDocument = { logo: null, signature: null, cachet: null };
   for (const k of Object.keys(out) as (keyof ImagesDocument)[]) {
@@ -116,9 +116,9 @@ export async function preparerImages(modele: ModeleDocument, convertir: Converti
 export type ResultatPdf = { ok: true; base64: string } | { ok: false; message: string };
 
 /** GeneratePdf: the document's PDF as Base64, or "Erreur export PDF : " and the reason. */
-export async function genererPdf(modele: ModeleDocument, convertir: ConvertisseurWebp = webpVersPngCanvas): Promise<ResultatPdf> {
+export async function generatePdf(modele: ModeleDocument, convertir: ConvertisseurWebp = webpVersPngCanvas): Promise<ResultatPdf> {
   try {
-    const [pdfMake, images] = await Promise.all([chargerGenerateur(), preparerImages(modele, convertir)]);
+    const [pdfMake, images] = await Promise.all([loadGenerator(), prepareImages(modele, convertir)]);
     const base64 = await pdfMake.createPdf(definitionPdf(modele, images)).getBase64();
     return { ok: true, base64 };
   } catch (e) {

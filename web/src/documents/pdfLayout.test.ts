@@ -1,5 +1,5 @@
 import type { ModeleDocument } from './documentModel';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import { definitionPdf, espaceVertical, paddingCellule, taillePoliceTableau, type Noeud } from './pdfLayout';
 
 const SANS_IMAGES = { logo: null, signature: null, cachet: null };

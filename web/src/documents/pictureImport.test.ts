@@ -1,6 +1,6 @@
 import { freshDatabase } from '../core/dbTestUtil';
-import { chargerStructure, enregistrerStructure, importerVisuel, structureParDefaut } from './identity';
-import { formatImage, MESSAGE_IMAGE_REFUSEE, preparerImage, tailleReduite } from './pictureImport';
+import { loadStructure, saveStructure, importPicture, structureParDefaut } from '../core/identity';
+import { formatImage, MESSAGE_IMAGE_REFUSEE, prepareImage, tailleReduite } from './pictureImport';
 
 const octets = (...b: (number | string)[]) => new Uint8Array(b.flatMap((x) => (typeof x === 'string' ? [...x].map((c) => c.charCodeAt(0)) : [x])));
 
@@ -29,15 +29,15 @@ describe('pictures taken as logo, signature or stamp', () => {
 
   test('a file that is not a picture is refused before any decoding', async () => {
     const svg = new Blob(['<svg xmlns="http://www.w3.org/2000/svg"/>'], { type: 'image/svg+xml' });
-    expect(await preparerImage(svg)).toEqual({ ok: false, message: MESSAGE_IMAGE_REFUSEE });
+    expect(await prepareImage(svg)).toEqual({ ok: false, message: MESSAGE_IMAGE_REFUSEE });
   });
 
   test('a refused picture keeps the previous one and writes nothing', async () => {
     await freshDatabase();
     const avant = { ...structureParDefaut(), afficherLogo: true, logoDataUrl: 'data:image/png;base64,iVBORw0KGgo=' };
-    await enregistrerStructure(avant, 'Admin');
-    const r = await importerVisuel(avant, 'logo', new Blob(['texte']), 'Admin', async () => ({ ok: false, message: MESSAGE_IMAGE_REFUSEE }));
+    await saveStructure(avant, 'Admin');
+    const r = await importPicture(avant, 'logo', new Blob(['texte']), 'Admin', async () => ({ ok: false, message: MESSAGE_IMAGE_REFUSEE }));
     expect(r).toEqual({ ok: false, message: MESSAGE_IMAGE_REFUSEE, structure: avant });
-    expect((await chargerStructure()).structure.logoDataUrl).toBe(avant.logoDataUrl);
+    expect((await loadStructure()).structure.logoDataUrl).toBe(avant.logoDataUrl);
   });
 });

@@ -74,7 +74,7 @@ function encoder(canvas: HTMLCanvasElement, mime: string): Promise<Blob | null> 
 const dataUrl = async (b: Blob, mime: string) => `data:${mime};base64,${bytesToBase64(new Uint8Array(await b.arrayBuffer()))}`;
 
 /** Browser preparation: signature, decoding, reduction and re-encoding through a canvas. */
-export const preparerImage: PreparateurImage = async (fichier) => {
+export const prepareImage: PreparateurImage = async (fichier) => {
   const refus: ImagePreparee = { ok: false, message: MESSAGE_IMAGE_REFUSEE };
   let format: Format | null;
   try {

@@ -13,7 +13,7 @@ export const DELAI_IMPRESSION_MS = 180;
 /** Time after which the frame is removed. */
 export const DELAI_RETRAIT_MS = 3000;
 
-function imprimerFenetre(win: Window): void {
+function printWindow(win: Window): void {
   try {
     win.print();
   } catch {
@@ -22,7 +22,7 @@ function imprimerFenetre(win: Window): void {
 }
 
 /** Prints a whole HTML page through an invisible frame of `win`'s document. */
-export function imprimerHtml(html: string, win: Window = window): ResultatDocument {
+export function printHtml(html: string, win: Window = window): ResultatDocument {
   let cadre: HTMLIFrameElement | null = null;
   try {
     const doc = win.document;
@@ -34,7 +34,7 @@ export function imprimerHtml(html: string, win: Window = window): ResultatDocume
     const docCadre = cadre.contentDocument ?? cadre.contentWindow?.document ?? null;
     if (!docCadre) {
       cadre.remove();
-      imprimerFenetre(win);
+      printWindow(win);
       return { ok: true, message: MESSAGE_FENETRE_IMPRESSION };
     }
     docCadre.open();
@@ -48,26 +48,26 @@ export function imprimerHtml(html: string, win: Window = window): ResultatDocume
         fen.focus();
         fen.print();
       } catch {
-        imprimerFenetre(win);
+        printWindow(win);
       }
       win.setTimeout(() => c.remove(), DELAI_RETRAIT_MS);
     }, DELAI_IMPRESSION_MS);
     return { ok: true, message: MESSAGE_IMPRESSION_ENVOYEE };
   } catch {
     cadre?.remove();
-    imprimerFenetre(win);
+    printWindow(win);
     return { ok: true, message: MESSAGE_FENETRE_IMPRESSION };
   }
 }
 
 /** PrintDocument: the document's print page handed to the print dialog. */
-export function imprimerDocument(modele: ModeleDocument, win: Window = window): ResultatDocument {
+export function printDocument(modele: ModeleDocument, win: Window = window): ResultatDocument {
   let html: string;
   try {
     html = pageImpression(modele);
   } catch {
-    imprimerFenetre(win);
+    printWindow(win);
     return { ok: true, message: MESSAGE_FENETRE_IMPRESSION };
   }
-  return imprimerHtml(html, win);
+  return printHtml(html, win);
 }

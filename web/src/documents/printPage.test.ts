@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ModeleDocument } from './documentModel';
-import { structureParDefaut } from './identity';
-import { imprimerDocument, imprimerHtml, MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE } from './printFacility';
+import { structureParDefaut } from '../core/identity';
+import { printDocument, printHtml, MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE } from './printFacility';
 import { echapperHtml, pageImpression } from './printPage';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
@@ -26,14 +26,14 @@ function modele(extra: Partial<ModeleDocument> = {}): ModeleDocument {
   };
 }
 
-const lire = (html: string) => new DOMParser().parseFromString(html, 'text/html');
+const read = (html: string) => new DOMParser().parseFromString(html, 'text/html');
 
 describe('print page', () => {
   it('escapes the four characters and prints the title in capitals', () => {
     expect(echapperHtml('a & b < c > d " e \' f')).toBe('a &amp; b &lt; c &gt; d &quot; e \' f');
     const html = pageImpression(modele());
     expect(html).toContain('Pesé &amp; Payé comptant');
-    const doc = lire(html);
+    const doc = read(html);
     expect(doc.documentElement.lang).toBe('fr');
     expect(doc.title).toBe('État — Suivi des étangs de terre, bassins béton, alevins et biomasse');
     expect(doc.querySelector('h1')?.textContent).toBe('ÉTAT — SUIVI DES ÉTANGS DE TERRE, BASSINS BÉTON, ALEVINS ET BIOMASSE');
@@ -42,7 +42,7 @@ describe('print page', () => {
   });
 
   it('styles each cell from its style, the column and the density', () => {
-    const doc = lire(pageImpression(modele()));
+    const doc = read(pageImpression(modele()));
     const th = [...doc.querySelectorAll('th')].map((e) => e.getAttribute('style'));
     expect(th).toEqual([
       'text-align:center;vertical-align:middle;padding:10px 12px',
@@ -63,15 +63,15 @@ describe('print page', () => {
     const m = modele({ orientation: o, lignes: Array.from({ length: lignes }, () => ['a', 'b', 'c']) });
     const html = pageImpression(m);
     expect(html).toContain(regle);
-    expect(lire(html).querySelector('.ftr')?.children[1].textContent).toBe(pied);
+    expect(read(html).querySelector('.ftr')?.children[1].textContent).toBe(pied);
     // one row more runs over a sheet: pages numbered by the page rule
     const long = pageImpression({ ...m, lignes: [...m.lignes, ['a', 'b', 'c']] });
     expect(long).toContain('counter(pages)');
-    expect(lire(long).querySelector('.ftr')?.children[1].textContent).toBe(pied.replace(' · Page 1 / 1', ''));
+    expect(read(long).querySelector('.ftr')?.children[1].textContent).toBe(pied.replace(' · Page 1 / 1', ''));
   });
 
   it('header: organisation, mentions with their line breaks, reference and date', () => {
-    const doc = lire(pageImpression(modele({ reference: 'OND-VT-001' })));
+    const doc = read(pageImpression(modele({ reference: 'OND-VT-001' })));
     expect(doc.querySelector('.org')?.textContent).toBe('Mon Entreprise');
     expect(doc.querySelector('.meta')?.textContent).toBe('République du Congo\nDevise : FCFA (XAF)\nRéf. : OND-VT-001\nDate : 28/11/2026');
   });
@@ -84,7 +84,7 @@ describe('print page', () => {
   ])('leaves out %s', (_, url) => {
     const s = { ...structureParDefaut(), afficherLogo: true, logoDataUrl: url, apposerSignature: true, signatureDataUrl: url };
     const html = pageImpression(modele({ structure: s }));
-    const doc = lire(html);
+    const doc = read(html);
     expect(doc.querySelectorAll('img')).toHaveLength(0);
     expect(html).not.toContain('onerror');
     expect(doc.querySelector('.manuscrit')?.textContent).toBe('Signature et cachet');
@@ -100,7 +100,7 @@ describe('print page', () => {
       apposerCachet: true,
       cachetDataUrl: PNG,
     };
-    const doc = lire(pageImpression(modele({ structure: s })));
+    const doc = read(pageImpression(modele({ structure: s })));
     expect(doc.querySelector('.ctr img')?.getAttribute('alt')).toBe('Logo');
     expect(doc.querySelector('.sign')?.textContent).toBe('Fait à ________, le 28/11/2026Le ResponsableSignature importéeMabiala');
     expect(doc.querySelector('.images .cachet')?.getAttribute('src')).toBe(PNG);
@@ -108,7 +108,7 @@ describe('print page', () => {
   });
 
   it('no table without headers, no signature block when not signable', () => {
-    const doc = lire(pageImpression(modele({ entetes: [], lignes: [], ligneTotaux: undefined, signable: false })));
+    const doc = read(pageImpression(modele({ entetes: [], lignes: [], ligneTotaux: undefined, signable: false })));
     expect(doc.querySelector('table')).toBeNull();
     expect(doc.querySelector('.sign')).toBeNull();
   });
@@ -123,16 +123,16 @@ describe('print facility', () => {
 
   it('writes the page into an invisible frame, prints it after 180 ms, removes it 3 s later', () => {
     vi.useFakeTimers();
-    const r = imprimerDocument(modele());
+    const r = printDocument(modele());
     expect(r).toEqual({ ok: true, message: MESSAGE_IMPRESSION_ENVOYEE });
     const cadre = document.querySelector('iframe')!;
     expect(cadre.style.visibility).toBe('hidden');
     expect(cadre.contentDocument?.querySelector('h1')?.textContent).toContain('ÉTAT');
-    const imprimer = vi.spyOn(cadre.contentWindow!, 'print').mockImplementation(() => undefined);
+    const print = vi.spyOn(cadre.contentWindow!, 'print').mockImplementation(() => undefined);
     vi.advanceTimersByTime(179);
-    expect(imprimer).not.toHaveBeenCalled();
+    expect(print).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1);
-    expect(imprimer).toHaveBeenCalledOnce();
+    expect(print).toHaveBeenCalledOnce();
     vi.advanceTimersByTime(2999);
     expect(document.querySelector('iframe')).not.toBeNull();
     vi.advanceTimersByTime(1);
@@ -142,7 +142,7 @@ describe('print facility', () => {
   it("falls back to the whole window's dialog when the frame cannot print", () => {
     vi.useFakeTimers();
     const fenetre = vi.spyOn(window, 'print').mockImplementation(() => undefined);
-    imprimerHtml('<p>x</p>');
+    printHtml('<p>x</p>');
     const cadre = document.querySelector('iframe')!;
     vi.spyOn(cadre.contentWindow!, 'print').mockImplementation(() => {
       throw new Error('refus');
@@ -153,16 +153,16 @@ describe('print facility', () => {
 
   it('a frame without a document: the window prints at once', () => {
     const fenetre = vi.spyOn(window, 'print').mockImplementation(() => undefined);
-    const creer = document.createElement.bind(document);
+    const create = document.createElement.bind(document);
     vi.spyOn(document, 'createElement').mockImplementation((tag: string) => {
-      const e = creer(tag);
+      const e = create(tag);
       if (tag === 'iframe') {
         Object.defineProperty(e, 'contentDocument', { get: () => null });
         Object.defineProperty(e, 'contentWindow', { get: () => null });
       }
       return e;
     });
-    expect(imprimerHtml('<p>x</p>')).toEqual({ ok: true, message: MESSAGE_FENETRE_IMPRESSION });
+    expect(printHtml('<p>x</p>')).toEqual({ ok: true, message: MESSAGE_FENETRE_IMPRESSION });
     expect(fenetre).toHaveBeenCalledOnce();
     expect(document.querySelector('iframe')).toBeNull();
   });

@@ -4,20 +4,20 @@
 
 import { useCallback, useMemo, useRef, useState } from 'react';
 import type { ModuleDef, Valeurs } from '../core/catalogue';
-import { exporterCsv } from './csvExport';
-import { importerCsv, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
-import { construireDocument, nomExportPdf } from './documentBuilders';
+import { exportCsvFile } from './csvExport';
+import { importCsvFile, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
+import { buildDocument, nomExportPdf } from './documentBuilders';
 import { messageErreurExport, messageErreurImpression, messageExportPdf, messageFicheVierge, messageImpression } from './documentMessages';
 import type { ModeleDocument } from './documentModel';
 import type { DocumentViewerProps } from './DocumentViewer';
-import type { Structure } from './identity';
-import { enregistrerOrientation, lireOrientation } from './orientation';
+import type { Structure } from '../core/identity';
+import { saveOrientation, readOrientation } from './orientation';
 import type { Orientation } from './pageProfiles';
-import { exporterFicheVierge, exporterPdf } from './pdfExport';
-import { genererPdf } from './pdfGenerator';
-import { imprimerDocument } from './printFacility';
+import { exportBlankSheet, exportPdf } from './pdfExport';
+import { generatePdf } from './pdfGenerator';
+import { printDocument } from './printFacility';
 import type { AlignSettings } from './tableAlign';
-import { partagerFiche } from './whatsapp';
+import { shareRecordSheet } from './whatsapp';
 
 /** What the viewer shows: a record sheet or a summary table of captured records. */
 export interface DemandeDocumentVue {
@@ -50,18 +50,21 @@ export const MESSAGE_PREPARATION = 'Préparation du document…';
 
 export function useModuleDocuments(o: OptionsDocumentsModule) {
   const { module, structure, devise, align, setMessage } = o;
-  const [orientationListe, setOrientationListe] = useState<Orientation>(() => lireOrientation('liste'));
-  const [orientationFiche, setOrientationFiche] = useState<Orientation>(() => lireOrientation('fiche'));
+  const [orientationListe, setOrientationListe] = useState<Orientation>(() => readOrientation('liste'));
+  const [orientationFiche, setOrientationFiche] = useState<Orientation>(() => readOrientation('fiche'));
   const listeChangee = useRef(false);
   const [demande, setDemande] = useState<DemandeDocumentVue | null>(null);
   const [enCours, setEnCours] = useState<ReadonlySet<string>>(new Set());
   const verrous = useRef(new Set<string>());
 
-  const orientationDe = (type: DemandeDocumentVue['type']) => (type === 'fiche' ? orientationFiche : orientationListe);
+  const orientationDe = useCallback(
+    (type: DemandeDocumentVue['type']) => (type === 'fiche' ? orientationFiche : orientationListe),
+    [orientationFiche, orientationListe],
+  );
 
   const modeleDe = useCallback(
     (d: DemandeDocumentVue, orientation: Orientation): ModeleDocument =>
-      construireDocument({ module, enregistrements: d.enregistrements, titre: d.titre, orientation, typeDocument: d.type, structure, devise, reglages: align }),
+      buildDocument({ module, enregistrements: d.enregistrements, titre: d.titre, orientation, typeDocument: d.type, structure, devise, reglages: align }),
     [module, structure, devise, align],
   );
 
@@ -86,56 +89,56 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
 
   // The viewer's status line shows what happened since it opened, not an older document's outcome.
   const [statutVue, setStatutVue] = useState('');
-  const annoncer = (m: string) => {
+  const announce = (m: string) => {
     setMessage(m);
     setStatutVue(m);
   };
-  const ouvrirVue = (d: DemandeDocumentVue) => {
+  const openView = (d: DemandeDocumentVue) => {
     setStatutVue('');
     setDemande(d);
   };
 
-  const changerOrientationListe = (x: Orientation) => {
-    enregistrerOrientation('liste', x);
+  const changeListOrientation = (x: Orientation) => {
+    saveOrientation('liste', x);
     listeChangee.current = true;
     setOrientationListe(x);
   };
-  const changerOrientationFiche = (x: Orientation) => {
-    enregistrerOrientation('fiche', x);
+  const changeSheetOrientation = (x: Orientation) => {
+    saveOrientation('fiche', x);
     setOrientationFiche(x);
   };
 
-  const exporter = (d: DemandeDocumentVue, ouvrirApres: boolean) =>
+  const exportFile = (d: DemandeDocumentVue, openAfter: boolean) =>
     seul(`pdf:${d.type}`, async () => {
       const orientation = orientationDe(d.type);
-      annoncer(MESSAGE_PREPARATION);
+      announce(MESSAGE_PREPARATION);
       try {
-        const r = await exporterPdf(modeleDe(d, orientation), nomExportPdf(module.id, orientation), ouvrirApres);
-        annoncer(messageExportPdf(r, orientation));
+        const r = await exportPdf(modeleDe(d, orientation), nomExportPdf(module.id, orientation), openAfter);
+        announce(messageExportPdf(r, orientation));
       } catch (e) {
-        annoncer(messageErreurExport(e));
+        announce(messageErreurExport(e));
       }
     });
 
-  const imprimer = (d: DemandeDocumentVue) =>
+  const print = (d: DemandeDocumentVue) =>
     seul(`impression:${d.type}`, async () => {
       const orientation = orientationDe(d.type);
       try {
-        annoncer(messageImpression(imprimerDocument(modeleDe(d, orientation)), orientation));
+        announce(messageImpression(printDocument(modeleDe(d, orientation)), orientation));
       } catch (e) {
-        annoncer(messageErreurImpression(e));
+        announce(messageErreurImpression(e));
       }
     });
 
   const fiche = (r: Valeurs): DemandeDocumentVue => ({ type: 'fiche', titre: module.objetCentral, enregistrements: [r] });
   const liste = (recs: readonly Valeurs[], titre: string): DemandeDocumentVue => ({ type: 'liste', titre, enregistrements: [...recs] });
 
-  const partager = (r: Valeurs) =>
+  const share = (r: Valeurs) =>
     seul('whatsapp', async () => {
-      annoncer((await partagerFiche(module, r, structure)).message);
+      announce((await shareRecordSheet(module, r, structure)).message);
     });
 
-  const modele = useMemo(() => (demande ? modeleDe(demande, orientationDe(demande.type)) : null), [demande, modeleDe, orientationListe, orientationFiche]);
+  const modele = useMemo(() => (demande ? modeleDe(demande, orientationDe(demande.type)) : null), [demande, modeleDe, orientationDe]);
 
   const viewer: DocumentViewerProps | null =
     demande && modele
@@ -143,12 +146,12 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
           modele,
           nomFichierPdf: `${module.id}-${orientationDe(demande.type)}.pdf`,
           statutOperation: statutVue,
-          onOrientation: demande.type === 'fiche' ? changerOrientationFiche : changerOrientationListe,
-          onImprimer: () => imprimer(demande),
-          onEnregistrer: () => exporter(demande, false),
-          onExterne: () => exporter(demande, true),
-          onPartager: demande.enregistrements.length === 1 ? () => partager(demande.enregistrements[0]) : undefined,
-          genererPdf: () => genererPdf(modele),
+          onOrientation: demande.type === 'fiche' ? changeSheetOrientation : changeListOrientation,
+          onImprimer: () => print(demande),
+          onEnregistrer: () => exportFile(demande, false),
+          onExterne: () => exportFile(demande, true),
+          onPartager: demande.enregistrements.length === 1 ? () => share(demande.enregistrements[0]) : undefined,
+          generatePdf: () => generatePdf(modele),
           onFermer: () => setDemande(null),
         }
       : null;
@@ -156,33 +159,33 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
   return {
     orientationListe,
     orientationFiche,
-    changerOrientationListe,
-    changerOrientationFiche,
+    changeListOrientation,
+    changeSheetOrientation,
     viewer,
     viewerOuvert: demande !== null,
     fermerViewer: () => setDemande(null),
     enCours,
-    apercuListe: (recs: readonly Valeurs[]) => ouvrirVue(liste(recs, `État — ${module.nom}`)),
-    apercuFiche: (r: Valeurs) => ouvrirVue(fiche(r)),
-    exporterSelection: (recs: readonly Valeurs[]) => exporter(liste(recs, `${module.nom} — Sélection`), false),
-    exporterFiche: (r: Valeurs) => exporter(fiche(r), false),
-    imprimerFiche: (r: Valeurs) => imprimer(fiche(r)),
-    partager,
+    apercuListe: (recs: readonly Valeurs[]) => openView(liste(recs, `État — ${module.nom}`)),
+    apercuFiche: (r: Valeurs) => openView(fiche(r)),
+    exporterSelection: (recs: readonly Valeurs[]) => exportFile(liste(recs, `${module.nom} — Sélection`), false),
+    exporterFiche: (r: Valeurs) => exportFile(fiche(r), false),
+    imprimerFiche: (r: Valeurs) => print(fiche(r)),
+    partager: share,
     ficheVierge: () =>
       seul('vierge', async () => {
-        const orientation = listeChangee.current ? orientationListe : lireOrientation('vierge');
+        const orientation = listeChangee.current ? orientationListe : readOrientation('vierge');
         setMessage(MESSAGE_PREPARATION);
         try {
-          setMessage(messageFicheVierge(await exporterFicheVierge(module, structure, orientation), orientation));
+          setMessage(messageFicheVierge(await exportBlankSheet(module, structure, orientation), orientation));
         } catch (e) {
           setMessage(messageErreurExport(e));
         }
       }),
-    exporterCsv: (recs: readonly Valeurs[]) =>
+    exportCsvFile: (recs: readonly Valeurs[]) =>
       seul('csv-export', async () => {
-        setMessage((await exporterCsv(module, recs)).message);
+        setMessage((await exportCsvFile(module, recs)).message);
       }),
-    importerCsv: (fichier: File | null | undefined) =>
+    importCsvFile: (fichier: File | null | undefined) =>
       seul('csv-import', async () => {
         if (!o.peutEcrire) {
           setMessage(MESSAGE_IMPORT_REFUSE);
@@ -190,7 +193,7 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
         }
         if (!fichier) return;
         const debut = Date.now();
-        const r = await importerCsv({
+        const r = await importCsvFile({
           module,
           fichier,
           peutEcrire: true,

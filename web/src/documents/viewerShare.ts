@@ -1,6 +1,6 @@
 // The viewer's own status texts and its share action.
 
-import { enregistrerFichier } from '../platform/saveFile';
+import { saveLocalFile } from '../platform/saveFile';
 import type { Enregistreur } from './csvExport';
 import { motOrientation, type Orientation } from './pageProfiles';
 import type { ResultatPdf } from './pdfGenerator';
@@ -17,7 +17,7 @@ export const nomPdfParDefaut = (o: Orientation): string => `document-veldra-${o}
 export interface Partage {
   /** The caller's share action (a one-record document: its WhatsApp summary). */
   partager?: () => Promise<unknown> | void;
-  genererPdf?: () => Promise<ResultatPdf>;
+  generatePdf?: () => Promise<ResultatPdf>;
   nomFichier: string;
   /** The PDF generated earlier in this viewer, kept until it closes. */
   cache: { base64: string | null };
@@ -26,18 +26,18 @@ export interface Partage {
 }
 
 /** Share: the caller's action, else the PDF itself saved under its name, ready to be sent. */
-export async function partagerDocument(p: Partage): Promise<void> {
+export async function shareDocument(p: Partage): Promise<void> {
   if (p.partager) {
     await p.partager();
     return;
   }
-  if (!p.genererPdf) return;
+  if (!p.generatePdf) return;
   p.setStatut(STATUT_PREPARATION_PARTAGE);
   let base64 = p.cache.base64;
   if (!base64) {
     let r: ResultatPdf;
     try {
-      r = await p.genererPdf();
+      r = await p.generatePdf();
     } catch {
       r = { ok: false, message: '' };
     }
@@ -48,6 +48,6 @@ export async function partagerDocument(p: Partage): Promise<void> {
     base64 = r.base64;
     p.cache.base64 = base64;
   }
-  const s = await (p.enregistrer ?? enregistrerFichier)(p.nomFichier, TYPE_PDF, base64, false);
+  const s = await (p.enregistrer ?? saveLocalFile)(p.nomFichier, TYPE_PDF, base64, false);
   p.setStatut(s.ok ? `Fichier prêt à partager : ${s.chemin || p.nomFichier}` : s.message);
 }

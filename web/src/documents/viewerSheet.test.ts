@@ -1,10 +1,10 @@
 import type { Enregistreur } from './csvExport';
 import type { ModeleDocument } from './documentModel';
 import { messageExportPdf, messageFicheVierge, messageImpression } from './documentMessages';
-import { structureParDefaut } from './identity';
+import { structureParDefaut } from '../core/identity';
 import type { ResultatPdf } from './pdfGenerator';
 import { alignementTotalFeuille, estColonneLibelle, metaFeuille, pageFeuille, piedFeuille, sousTitreFeuille } from './viewerSheet';
-import { nomPdfParDefaut, partagerDocument, statutEnregistrement, statutImpression } from './viewerShare';
+import { nomPdfParDefaut, shareDocument, statutEnregistrement, statutImpression } from './viewerShare';
 
 function modele(nb: number, extra: Partial<ModeleDocument> = {}): ModeleDocument {
   return {
@@ -62,25 +62,25 @@ describe('viewer share', () => {
   const sauve = (chemin?: string) => vi.fn<Enregistreur>().mockResolvedValue({ ok: true, chemin, message: 'ok' });
 
   it("with the caller's share action (one record): runs it, nothing else", async () => {
-    const partager = vi.fn();
-    const genererPdf = vi.fn<() => Promise<ResultatPdf>>();
+    const share = vi.fn();
+    const generatePdf = vi.fn<() => Promise<ResultatPdf>>();
     const setStatut = vi.fn();
-    await partagerDocument({ partager, genererPdf, nomFichier: 'x.pdf', cache: { base64: null }, setStatut });
-    expect(partager).toHaveBeenCalledOnce();
-    expect(genererPdf).not.toHaveBeenCalled();
+    await shareDocument({ partager: share, generatePdf, nomFichier: 'x.pdf', cache: { base64: null }, setStatut });
+    expect(share).toHaveBeenCalledOnce();
+    expect(generatePdf).not.toHaveBeenCalled();
     expect(setStatut).not.toHaveBeenCalled();
   });
 
   it('otherwise saves the PDF, generated once and reused from the cache', async () => {
-    const genererPdf = vi.fn<() => Promise<ResultatPdf>>().mockResolvedValue({ ok: true, base64: 'JVBERg==' });
+    const generatePdf = vi.fn<() => Promise<ResultatPdf>>().mockResolvedValue({ ok: true, base64: 'JVBERg==' });
     const statuts: string[] = [];
-    const enregistrer = sauve('/docs/module1-landscape.pdf');
+    const save = sauve('/docs/module1-landscape.pdf');
     const cache = { base64: null as string | null };
-    const p = { genererPdf, nomFichier: 'module1-landscape.pdf', cache, setStatut: (t: string) => statuts.push(t), enregistrer };
-    await partagerDocument(p);
-    await partagerDocument(p);
-    expect(genererPdf).toHaveBeenCalledOnce();
-    expect(enregistrer).toHaveBeenCalledWith('module1-landscape.pdf', 'application/pdf', 'JVBERg==', false);
+    const p = { generatePdf, nomFichier: 'module1-landscape.pdf', cache, setStatut: (t: string) => statuts.push(t), enregistrer: save };
+    await shareDocument(p);
+    await shareDocument(p);
+    expect(generatePdf).toHaveBeenCalledOnce();
+    expect(save).toHaveBeenCalledWith('module1-landscape.pdf', 'application/pdf', 'JVBERg==', false);
     expect(statuts).toEqual([
       'Préparation du partage PDF…',
       'Fichier prêt à partager : /docs/module1-landscape.pdf',
@@ -94,9 +94,9 @@ describe('viewer share', () => {
     ['the save fails: its message', async () => ({ ok: true, base64: 'x' }), vi.fn<Enregistreur>().mockResolvedValue({ ok: false, message: 'Échec' }), 'Échec'],
     ['generation fails', async () => ({ ok: false, message: 'Erreur export PDF : x' }), sauve('/p'), 'Partage PDF impossible.'],
     ['generation throws', async () => Promise.reject(new Error('x')), sauve('/p'), 'Partage PDF impossible.'],
-  ] as const)('%s', async (_, genererPdf, enregistrer, statut) => {
+  ] as const)('%s', async (_, generatePdf, save, statut) => {
     const statuts: string[] = [];
-    await partagerDocument({ genererPdf: genererPdf as () => Promise<ResultatPdf>, nomFichier: 'doc.pdf', cache: { base64: null }, setStatut: (t) => statuts.push(t), enregistrer });
+    await shareDocument({ generatePdf: generatePdf as () => Promise<ResultatPdf>, nomFichier: 'doc.pdf', cache: { base64: null }, setStatut: (t) => statuts.push(t), enregistrer: save });
     expect(statuts.at(-1)).toBe(statut);
   });
 

@@ -1,6 +1,6 @@
 import { exemplesCalcules, MODULE1, MODULE4 } from '../core/catalogue';
-import { structureParDefaut } from './identity';
-import { lienWhatsApp, MESSAGE_FICHE_PARTAGEE, MESSAGE_WHATSAPP_OUVERT, ouvrirWhatsApp, partagerFiche, resumeWhatsApp } from './whatsapp';
+import { structureParDefaut } from '../core/identity';
+import { lienWhatsApp, MESSAGE_FICHE_PARTAGEE, MESSAGE_WHATSAPP_OUVERT, openWhatsApp, shareRecordSheet, resumeWhatsApp } from './whatsapp';
 
 afterEach(() => {
   delete window.veldraHote;
@@ -41,11 +41,11 @@ describe('WhatsApp link', () => {
   it('the desktop host opens the link', async () => {
     const invoke = vi.fn().mockResolvedValue(undefined);
     window.veldraHote = { invoke };
-    const ouvrir = vi.spyOn(window, 'open').mockReturnValue(null);
-    const r = await ouvrirWhatsApp('Bonjour', '+242 06');
+    const openScreen = vi.spyOn(window, 'open').mockReturnValue(null);
+    const r = await openWhatsApp('Bonjour', '+242 06');
     expect(r).toEqual({ ok: true, lien: 'https://wa.me/24206?text=Bonjour', message: MESSAGE_WHATSAPP_OUVERT });
     expect(invoke).toHaveBeenCalledWith('ouvrir_url_externe', { url: 'https://wa.me/24206?text=Bonjour' });
-    expect(ouvrir).not.toHaveBeenCalled();
+    expect(openScreen).not.toHaveBeenCalled();
   });
 
   it.each([
@@ -53,16 +53,16 @@ describe('WhatsApp link', () => {
     ['the host refuses', { invoke: () => Promise.reject('Lien externe non autorisé') }],
   ])('%s: a new window without opener', async (_, hote) => {
     if (hote) window.veldraHote = hote;
-    const ouvrir = vi.spyOn(window, 'open').mockReturnValue(null);
-    const r = await ouvrirWhatsApp('x', '1');
+    const openScreen = vi.spyOn(window, 'open').mockReturnValue(null);
+    const r = await openWhatsApp('x', '1');
     expect(r.ok).toBe(true);
-    expect(ouvrir).toHaveBeenCalledWith('https://wa.me/1?text=x', '_blank', 'noopener,noreferrer');
+    expect(openScreen).toHaveBeenCalledWith('https://wa.me/1?text=x', '_blank', 'noopener,noreferrer');
   });
 
   it('sharing a record sends its summary', async () => {
     const invoke = vi.fn().mockResolvedValue(undefined);
     window.veldraHote = { invoke };
-    const r = await partagerFiche(MODULE1, exemplesCalcules(MODULE1)[0], structureParDefaut());
+    const r = await shareRecordSheet(MODULE1, exemplesCalcules(MODULE1)[0], structureParDefaut());
     expect(r.message).toBe(MESSAGE_FICHE_PARTAGEE);
     const url = new URL(invoke.mock.calls[0][1].url);
     expect(url.searchParams.get('text')?.split('\n')[0]).toBe('*Mon Entreprise — Vente piscicole*');

@@ -2,8 +2,8 @@
 
 import { estMontant, type ModuleDef, type Valeurs } from '../core/catalogue';
 import { invokeNative } from '../platform/host';
-import type { Structure } from './identity';
-import { formatMontant } from './money';
+import type { Structure } from '../core/identity';
+import { formatMontant } from '../core/money';
 
 export const ADRESSE_WHATSAPP = 'https://wa.me/';
 /**
@@ -36,7 +36,7 @@ export function lienWhatsApp(message: string, numero: string = NUMERO_CONTACT_DE
 }
 
 /** OpenWhatsApp: the host opens the link, else a new browser window. Never fails. */
-export async function ouvrirWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): Promise<{ ok: true; lien: string; message: string }> {
+export async function openWhatsApp(message: string, numero: string = NUMERO_CONTACT_DEFAUT): Promise<{ ok: true; lien: string; message: string }> {
   const lien = lienWhatsApp(message, numero);
   try {
     await invokeNative('ouvrir_url_externe', { url: lien });
@@ -51,7 +51,7 @@ export async function ouvrirWhatsApp(message: string, numero: string = NUMERO_CO
 }
 
 /** ShareRecord: the record's summary sent to the default contact. */
-export async function partagerFiche(module: ModuleDef, r: Valeurs, structure: Structure): Promise<{ ok: true; lien: string; message: string }> {
-  const { lien } = await ouvrirWhatsApp(resumeWhatsApp(module, r, structure));
+export async function shareRecordSheet(module: ModuleDef, r: Valeurs, structure: Structure): Promise<{ ok: true; lien: string; message: string }> {
+  const { lien } = await openWhatsApp(resumeWhatsApp(module, r, structure));
   return { ok: true, lien, message: MESSAGE_FICHE_PARTAGEE };
 }

@@ -5,7 +5,7 @@
 // therefore has a path through @noble/hashes and crypto.getRandomValues (which
 // exists in every context) that gives byte-identical results.
 
-import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
+import { pbkdf2, pbkdf2Async } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 
 const encoder = new TextEncoder();
@@ -118,13 +118,18 @@ export async function pbkdf2Subtle(
   return new Uint8Array(bits);
 }
 
-/** PBKDF2-HMAC-SHA-256 in plain JavaScript; yields to the event loop so the page stays responsive. */
+/**
+ * PBKDF2-HMAC-SHA-256 in plain JavaScript. On a page it yields to the event loop so the page stays
+ * responsive; in a worker (`yieldToPage` false) nothing else waits, so it runs straight through.
+ */
 export function pbkdf2Portable(
   password: Uint8Array,
   salt: Uint8Array,
   iterations: number,
   length: number,
+  yieldToPage = true,
 ): Promise<Uint8Array<ArrayBuffer>> {
+  if (!yieldToPage) return Promise.resolve(Uint8Array.from(pbkdf2(sha256, password, salt, { c: iterations, dkLen: length })));
   return pbkdf2Async(sha256, password, salt, { c: iterations, dkLen: length, asyncTick: 20 });
 }
 
@@ -139,6 +144,7 @@ export async function pbkdf2Sha256(
   iterations: number,
   length: number,
   subtle: SubtleCrypto | null = subtleOrNull(),
+  yieldToPage = true,
 ): Promise<Uint8Array<ArrayBuffer>> {
   if (subtle) {
     try {
@@ -147,5 +153,5 @@ export async function pbkdf2Sha256(
       // portable path below
     }
   }
-  return pbkdf2Portable(password, salt, iterations, length);
+  return pbkdf2Portable(password, salt, iterations, length, yieldToPage);
 }

@@ -3,9 +3,9 @@
 
 import { bytesToBase64, textToBase64 } from './base64';
 import { hasDesktopHost, hasMobileHost, hasNativeHost } from './host';
-import { enregistrerFichier } from './saveFile';
+import { saveLocalFile } from './saveFile';
 
-const crochets = { enregistrerFichier, bytesToBase64, textToBase64, hasDesktopHost, hasMobileHost, hasNativeHost };
+const crochets = { saveLocalFile, bytesToBase64, textToBase64, hasDesktopHost, hasMobileHost, hasNativeHost };
 
 declare global {
   interface Window {

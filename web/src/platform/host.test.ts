@@ -1,9 +1,11 @@
+import hostList from '../../../tests/fixtures/commands.json';
 import {
   hasDesktopHost,
   hasMobileHost,
   hasNativeHost,
   invokeNative,
   MESSAGE_SANS_HOTE,
+  NATIVE_COMMAND_NAMES,
   type MobilePlugin,
 } from './host';
 
@@ -30,6 +32,11 @@ function pluginMobile(reponses: Partial<Record<keyof MobilePlugin, unknown>> = {
 afterEach(() => {
   delete window.veldraHote;
   delete window.Capacitor;
+});
+
+test('the front end names exactly the commands the host registers', () => {
+  // The host's own test reads the same list against its command table.
+  expect([...NATIVE_COMMAND_NAMES].sort()).toEqual(hostList);
 });
 
 describe('host detection', () => {

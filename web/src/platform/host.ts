@@ -50,6 +50,18 @@ export interface NativeCommands {
 
 export type NativeCommandName = keyof NativeCommands;
 
+/** Every command name; the type keeps the list complete, and a test compares it with the host's (tests/fixtures/commands.json). */
+export const NATIVE_COMMAND_NAMES = Object.keys({
+  enregistrer_fichier_local: true,
+  ouvrir_url_externe: true,
+  demarrer_serveur_wifi: true,
+  arreter_serveur_wifi: true,
+  etat_serveur_wifi: true,
+  maj_snapshot_wifi: true,
+  tirer_mutations_wifi: true,
+  revoquer_session_wifi: true,
+} satisfies Record<NativeCommandName, true>) as NativeCommandName[];
+
 function hostWindow(): Window | undefined {
   return typeof window === 'undefined' ? undefined : window;
 }

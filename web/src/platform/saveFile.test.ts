@@ -1,5 +1,5 @@
 import type { MobilePlugin } from './host';
-import { DELAI_LIBERATION_MS, enregistrerFichier } from './saveFile';
+import { DELAI_LIBERATION_MS, saveLocalFile } from './saveFile';
 
 const CONTENU = Buffer.from('numero;poids\n1;12,5 kg\n', 'utf8').toString('base64');
 
@@ -31,7 +31,7 @@ function pluginMobile(saveFile: MobilePlugin['saveFile']) {
 describe('desktop host', () => {
   it('saves through enregistrer_fichier_local into the ASCII product folder', async () => {
     const appels = pontBureau(async () => '/home/eleveur/Documents/VELDRA Ondivo/ventes.csv');
-    const resultat = await enregistrerFichier('ventes.csv', 'text/csv', CONTENU, true);
+    const resultat = await saveLocalFile('ventes.csv', 'text/csv', CONTENU, true);
     expect(appels).toEqual([
       [
         'enregistrer_fichier_local',
@@ -47,7 +47,7 @@ describe('desktop host', () => {
 
   it('does not open the file unless asked', async () => {
     const appels = pontBureau(async () => '/tmp/a.pdf');
-    await enregistrerFichier('a.pdf', 'application/pdf', CONTENU);
+    await saveLocalFile('a.pdf', 'application/pdf', CONTENU);
     expect(appels[0][1]).toMatchObject({ ouvrirApres: false });
   });
 
@@ -68,7 +68,7 @@ describe('desktop host', () => {
     ['an answer without a path', async () => undefined, 'chemin absent de la réponse'],
   ])('%s comes back as a failure record', async (_cas, reponse, texte) => {
     pontBureau(reponse);
-    await expect(enregistrerFichier('x.pdf', 'application/pdf', CONTENU)).resolves.toEqual({
+    await expect(saveLocalFile('x.pdf', 'application/pdf', CONTENU)).resolves.toEqual({
       ok: false,
       message: `Échec d'enregistrement Windows : ${texte}`,
     });
@@ -78,7 +78,7 @@ describe('desktop host', () => {
     pontBureau(async () => '/docs/x.pdf');
     const saveFile = vi.fn();
     pluginMobile(saveFile);
-    const resultat = await enregistrerFichier('x.pdf', 'application/pdf', CONTENU);
+    const resultat = await saveLocalFile('x.pdf', 'application/pdf', CONTENU);
     expect(resultat.chemin).toBe('/docs/x.pdf');
     expect(saveFile).not.toHaveBeenCalled();
   });
@@ -88,7 +88,7 @@ describe('mobile host', () => {
   it('hands name, media type, content, folder and flag to saveFile', async () => {
     const saveFile = vi.fn(async () => ({ chemin: '/storage/Documents/VELDRA Ondivo/fiche.pdf' }));
     pluginMobile(saveFile);
-    const resultat = await enregistrerFichier('fiche.pdf', 'application/pdf', CONTENU, true);
+    const resultat = await saveLocalFile('fiche.pdf', 'application/pdf', CONTENU, true);
     expect(saveFile).toHaveBeenCalledWith({
       nomFichier: 'fiche.pdf',
       typeMime: 'application/pdf',
@@ -108,7 +108,7 @@ describe('mobile host', () => {
     ['an answer without a path', async () => ({}), 'chemin absent de la réponse'],
   ])('%s comes back as a failure record', async (_cas, saveFile, texte) => {
     pluginMobile(saveFile as MobilePlugin['saveFile']);
-    await expect(enregistrerFichier('fiche.pdf', 'application/pdf', CONTENU)).resolves.toEqual({
+    await expect(saveLocalFile('fiche.pdf', 'application/pdf', CONTENU)).resolves.toEqual({
       ok: false,
       message: `Échec d'enregistrement Android : ${texte}`,
     });
@@ -118,23 +118,23 @@ describe('mobile host', () => {
 describe('plain browser', () => {
   function espionnerTelechargement() {
     const blobs: Blob[] = [];
-    const creer = vi.fn((blob: Blob) => {
+    const create = vi.fn((blob: Blob) => {
       blobs.push(blob);
       return 'blob:veldra/1';
     });
     const liberer = vi.fn();
-    Object.assign(URL, { createObjectURL: creer, revokeObjectURL: liberer });
+    Object.assign(URL, { createObjectURL: create, revokeObjectURL: liberer });
     const clics: Array<{ href: string; download: string; attache: boolean }> = [];
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
       clics.push({ href: this.href, download: this.download, attache: this.isConnected });
     });
-    return { blobs, creer, liberer, clics };
+    return { blobs, creer: create, liberer, clics };
   }
 
   it('downloads the decoded bytes under the file name and releases the URL after 1 500 ms', async () => {
     vi.useFakeTimers();
     const espion = espionnerTelechargement();
-    const resultat = await enregistrerFichier('récolte été.csv', 'text/csv', CONTENU);
+    const resultat = await saveLocalFile('récolte été.csv', 'text/csv', CONTENU);
     expect(resultat).toEqual({
       ok: true,
       chemin: 'récolte été.csv',
@@ -154,7 +154,7 @@ describe('plain browser', () => {
 
   it('refuses bad Base64 before making any download', async () => {
     const espion = espionnerTelechargement();
-    await expect(enregistrerFichier('x.csv', 'text/csv', 'YW*j')).resolves.toEqual({
+    await expect(saveLocalFile('x.csv', 'text/csv', 'YW*j')).resolves.toEqual({
       ok: false,
       message: 'Échec du téléchargement : Caractère base64 invalide',
     });
@@ -167,7 +167,7 @@ describe('plain browser', () => {
         throw new Error('Blob URLs indisponibles');
       },
     });
-    await expect(enregistrerFichier('x.csv', 'text/csv', CONTENU)).resolves.toEqual({
+    await expect(saveLocalFile('x.csv', 'text/csv', CONTENU)).resolves.toEqual({
       ok: false,
       message: 'Échec du téléchargement : Blob URLs indisponibles',
     });

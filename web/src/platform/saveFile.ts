@@ -19,11 +19,11 @@ export const NOM_PRODUIT = NOM_APPLICATION;
 export const DELAI_LIBERATION_MS = 1500;
 
 /** Saves Base64 content under a file name. Never throws: failures come back as { ok: false }. */
-export async function enregistrerFichier(
+export async function saveLocalFile(
   nomFichier: string,
   typeMime: string,
   contenuBase64: string,
-  ouvrirApres = false,
+  openAfter = false,
 ): Promise<ResultatEnregistrement> {
   const dossierApp = reduireNomAscii(NOM_PRODUIT);
 
@@ -34,7 +34,7 @@ export async function enregistrerFichier(
         dossierApp,
         nomFichier,
         contenuBase64,
-        ouvrirApres,
+        ouvrirApres: openAfter,
       });
       if (typeof chemin !== 'string' || chemin === '') throw new Error('chemin absent de la réponse');
       return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
@@ -46,7 +46,7 @@ export async function enregistrerFichier(
   const plugin = mobilePlugin();
   if (plugin) {
     try {
-      const reponse = await plugin.saveFile({ nomFichier, typeMime, contenuBase64, dossierApp, ouvrirApres });
+      const reponse = await plugin.saveFile({ nomFichier, typeMime, contenuBase64, dossierApp, ouvrirApres: openAfter });
       const chemin = reponse?.chemin;
       if (typeof chemin !== 'string' || chemin === '') throw new Error('chemin absent de la réponse');
       return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };

@@ -1,11 +1,11 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { PAYS, libellePays } from '../documents/countries';
-import { structureAssistant, type Structure } from '../documents/identity';
+import { PAYS, libellePays } from '../core/countries';
+import { structureAssistant, type Structure } from '../core/identity';
 import { prefs } from '../platform/prefs';
 import { NOM_APPLICATION } from '../platform/appIdentity';
 import { LabelledField } from '../ui/LabelledField';
 import { estPinValide, MESSAGE_IDENTIFIANT_OBLIGATOIRE, MESSAGE_PIN_SIX_CHIFFRES } from './accounts';
-import { ecrireBrouillon, effacerBrouillon, lireBrouillon, nettoyerPin, type SaisieAssistantEcran } from './brouillonAssistant';
+import { writeAssistantDraft, clearAssistantDraft, readAssistantDraft, pinDigits, type SaisieAssistantEcran } from './brouillonAssistant';
 
 type ChampStructure = 'nomOrganisme' | 'villeSignature' | 'signataireNom' | 'signataireFonction';
 
@@ -16,7 +16,7 @@ interface Props {
 
 /** Two-step creation of the owner account and of the organisation identity. */
 export function AssistantScreen({ onTerminer }: Props) {
-  const [s, setS] = useState<SaisieAssistantEcran>(() => lireBrouillon(prefs));
+  const [s, setS] = useState<SaisieAssistantEcran>(() => readAssistantDraft(prefs));
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
   const [enCours, setEnCours] = useState(false);
@@ -25,7 +25,7 @@ export function AssistantScreen({ onTerminer }: Props) {
   // The draft is rewritten after every change of step or field (not on the first draw).
   useEffect(() => {
     if (premier.current) premier.current = false;
-    else ecrireBrouillon(prefs, s);
+    else writeAssistantDraft(prefs, s);
   }, [s]);
 
   const maj = <K extends keyof SaisieAssistantEcran>(k: K, v: SaisieAssistantEcran[K]) => setS((p) => ({ ...p, [k]: v }));
@@ -56,7 +56,7 @@ export function AssistantScreen({ onTerminer }: Props) {
     setEnCours(true);
     const r = await onTerminer(s.identifiant, pin, structureAssistant(s));
     if (r.ok) {
-      effacerBrouillon(prefs);
+      clearAssistantDraft(prefs);
       return;
     }
     setEnCours(false);
@@ -91,7 +91,7 @@ export function AssistantScreen({ onTerminer }: Props) {
                 inputMode="numeric"
                 autoComplete="new-password"
                 value={pin}
-                onChange={(e) => setPin(nettoyerPin(e.target.value))}
+                onChange={(e) => setPin(pinDigits(e.target.value))}
               />
             </LabelledField>
             <LabelledField id="as-pays" libelle="Pays et devise (CFA / RDC hors ligne) *">

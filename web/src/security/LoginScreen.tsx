@@ -5,8 +5,8 @@ import { Icon } from '../ui/Icon';
 import { AppIcon, BrandLogo } from '../ui/Brand';
 import { LabelledField } from '../ui/LabelledField';
 import type { Compte } from './accounts';
-import { choixComptes, statutPin, verifierConnexion } from './connexion';
-import { nettoyerPin } from './brouillonAssistant';
+import { choixComptes, statutPin, checkLogin } from './connexion';
+import { pinDigits } from './brouillonAssistant';
 import { RAISON_PAR_DEFAUT } from './lock';
 import './login.css';
 
@@ -37,7 +37,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
     e.preventDefault();
     if (verification) return;
     setVerification(true);
-    const r = await verifierConnexion(comptes, identifiant, pin);
+    const r = await checkLogin(comptes, identifiant, pin);
     setVerification(false);
     if (r.ok) {
       setErreur('');
@@ -45,7 +45,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
       return;
     }
     setErreur(r.message);
-    if (r.viderPin) {
+    if (r.clearPin) {
       setPin('');
       champPin.current?.focus();
     }
@@ -111,7 +111,7 @@ export function LoginScreen({ comptes, raisonVerrouillage, onConnecte }: Props) 
               placeholder="••••••"
               value={pin}
               onChange={(e) => {
-                setPin(nettoyerPin(e.target.value));
+                setPin(pinDigits(e.target.value));
                 setErreur('');
               }}
             />

@@ -2,14 +2,14 @@ import { pbkdf2Sync } from 'node:crypto';
 import { freshDatabase } from '../core/dbTestUtil';
 import { getDb, TABLES } from '../core/db';
 import { verify, type EntreeJournal } from '../core/journal';
-import { structureAssistant } from '../documents/identity';
+import { structureAssistant } from '../core/identity';
 import {
   compteDeSession,
   compteParIdentifiant,
-  creerProprietaire,
-  effacerMarqueurSession,
-  lireComptes,
-  lireMarqueurSession,
+  createOwner,
+  clearSessionMarker,
+  readAccounts,
+  readSessionMarker,
   type Compte,
 } from './accounts';
 
@@ -26,19 +26,19 @@ const identite = structureAssistant({
   signataireFonction: '',
 });
 
-describe('creerProprietaire', () => {
+describe('createOwner', () => {
   test.each([
     ['   ', '123456', "L'identifiant Propriétaire est obligatoire."],
     ['Admin', '12345', 'Le code PIN doit comporter exactement 6 chiffres.'],
     ['Admin', '12a456', 'Le code PIN doit comporter exactement 6 chiffres.'],
     ['Admin', '1234567', 'Le code PIN doit comporter exactement 6 chiffres.'],
   ])('refuses identifiant %j with PIN %j', async (ident, pin, message) => {
-    expect(await creerProprietaire(ident, pin, identite)).toEqual({ ok: false, message });
-    expect((await lireComptes()).comptes).toEqual([]);
+    expect(await createOwner(ident, pin, identite)).toEqual({ ok: false, message });
+    expect((await readAccounts()).comptes).toEqual([]);
   });
 
   test('writes the account, the identity, the journal entry and the session marker', async () => {
-    const r = await creerProprietaire('  Admin ', '482913', identite);
+    const r = await createOwner('  Admin ', '482913', identite);
     expect(r.ok).toBe(true);
     if (!r.ok) return;
     const c = r.compte;
@@ -62,11 +62,11 @@ describe('creerProprietaire', () => {
     expect(journal).toHaveLength(1);
     expect(journal[0]).toMatchObject({ utilisateur: 'Admin', action: 'INITIALISATION', cible: 'appareil_maitre', details: 'Ferme Aquacole de Kintélé' });
     expect((await verify()).intact).toBe(true);
-    expect(lireMarqueurSession()).toBe(c.id);
+    expect(readSessionMarker()).toBe(c.id);
   }, 30_000);
 
   test('the signatory name becomes the full name', async () => {
-    const r = await creerProprietaire('proprietaire', '000000', { ...identite, signataireNom: 'Mme Okemba' });
+    const r = await createOwner('proprietaire', '000000', { ...identite, signataireNom: 'Mme Okemba' });
     expect(r.ok && r.compte.nom_complet).toBe('Mme Okemba');
   }, 30_000);
 });
@@ -107,7 +107,7 @@ describe('account lookups', () => {
   test('the marker is cleared on lock', () => {
     sessionStorage.setItem('veldra-session-uid', '3');
     expect(compteDeSession(comptes)?.id).toBe('3');
-    effacerMarqueurSession();
-    expect(lireMarqueurSession()).toBeNull();
+    clearSessionMarker();
+    expect(readSessionMarker()).toBeNull();
   });
 });

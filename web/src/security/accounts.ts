@@ -3,27 +3,13 @@
 
 import { errorText, getDb, inWriteTx, nowIso, TABLES } from '../core/db';
 import { appendInTx } from '../core/journal';
-import { CLE_STRUCTURE, type Structure } from '../documents/identity';
+import { CLE_STRUCTURE, type Structure } from '../core/identity';
 import { uuidV4 } from '../platform/crypto';
 import { session, SESSION_UID_KEY } from '../platform/session';
+import type { Compte } from '../core/account';
 import { hashSecret, newSaltHex } from './credentials';
-import type { Role } from './roles';
 
-/** One account record, fields in their written order. */
-export interface Compte {
-  id: string;
-  identifiant: string;
-  nom_affiche: string;
-  nom_complet: string;
-  role: Role | string;
-  sel_hex: string;
-  pin_hash_hex: string;
-  mot_de_passe_hash_hex?: string;
-  actif: boolean;
-  premier_acces?: boolean;
-  telephone_whatsapp?: string;
-  cree_le: string;
-}
+export type { Compte } from '../core/account';
 
 export const MESSAGE_IDENTIFIANT_OBLIGATOIRE = "L'identifiant Propriétaire est obligatoire.";
 export const MESSAGE_PIN_SIX_CHIFFRES = 'Le code PIN doit comporter exactement 6 chiffres.';
@@ -34,7 +20,7 @@ export function estPinValide(pin: unknown): pin is string {
 }
 
 /** Every account of the device, in table order. */
-export async function lireComptes(): Promise<{ ok: boolean; message: string; comptes: Compte[] }> {
+export async function readAccounts(): Promise<{ ok: boolean; message: string; comptes: Compte[] }> {
   try {
     const db = await getDb();
     return { ok: true, message: '', comptes: (await db.getAll(TABLES.comptes)) as Compte[] };
@@ -44,7 +30,7 @@ export async function lireComptes(): Promise<{ ok: boolean; message: string; com
 }
 
 /** Writes (creates or replaces) one account record. */
-export async function ecrireCompte(compte: Compte): Promise<{ ok: boolean; message: string }> {
+export async function writeAccount(compte: Compte): Promise<{ ok: boolean; message: string }> {
   try {
     const db = await getDb();
     await db.put(TABLES.comptes, compte);
@@ -70,7 +56,7 @@ export type ResultatCreationProprietaire = { ok: true; message: string; compte: 
  * transaction, then the session marker. Refuses an empty identifiant or a PIN
  * that is not six digits with the assistant's messages.
  */
-export async function creerProprietaire(
+export async function createOwner(
   identifiant: string,
   pin: string,
   structure: Structure,
@@ -99,7 +85,7 @@ export async function creerProprietaire(
       await tx.objectStore(TABLES.parametres).put({ cle: CLE_STRUCTURE, valeur: structure });
       await appendInTx(tx, ident, 'INITIALISATION', 'appareil_maitre', String(structure.nomOrganisme ?? ''));
     });
-    ecrireMarqueurSession(compte.id);
+    writeSessionMarker(compte.id);
     return { ok: true, message: '', compte };
   } catch (e) {
     return { ok: false, message: 'Création du compte impossible : ' + errorText(e) };
@@ -107,22 +93,22 @@ export async function creerProprietaire(
 }
 
 /** Id of the signed-in account, or null. */
-export function lireMarqueurSession(): string | null {
+export function readSessionMarker(): string | null {
   return session.get(SESSION_UID_KEY);
 }
 
 /** Remembers the signed-in account for the life of the window (failure ignored). */
-export function ecrireMarqueurSession(id: string): void {
+export function writeSessionMarker(id: string): void {
   session.set(SESSION_UID_KEY, id);
 }
 
 /** Forgets the signed-in account (on every lock). */
-export function effacerMarqueurSession(): void {
+export function clearSessionMarker(): void {
   session.remove(SESSION_UID_KEY);
 }
 
 /** The account named by the session marker when it exists and is active (a reload within a running session). */
-export function compteDeSession(comptes: readonly Compte[], uid: string | null = lireMarqueurSession()): Compte | undefined {
+export function compteDeSession(comptes: readonly Compte[], uid: string | null = readSessionMarker()): Compte | undefined {
   if (!uid) return undefined;
   return comptes.find((c) => c.id === uid && c.actif === true);
 }

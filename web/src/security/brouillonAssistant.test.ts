@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { createTextStore } from '../platform/textStore';
-import { CLE_BROUILLON_ASSISTANT, ecrireBrouillon, lireBrouillon, nettoyerPin, SAISIE_INITIALE } from './brouillonAssistant';
+import { CLE_BROUILLON_ASSISTANT, writeAssistantDraft, readAssistantDraft, pinDigits, SAISIE_INITIALE } from './brouillonAssistant';
 
 function magasin(initial?: string) {
   const m = new Map<string, string>();
@@ -19,14 +19,14 @@ describe('assistant draft', () => {
     ['numbers become text', '{"nomOrganisme":42,"paysCode":"GA"}', { ...SAISIE_INITIALE, nomOrganisme: '42', paysCode: 'GA' }],
     ['unknown country: the initial one', '{"paysCode":"FR","identifiant":"Admin"}', { ...SAISIE_INITIALE, identifiant: 'Admin' }],
   ])('%s', (_n, brut, attendu) => {
-    expect(lireBrouillon(magasin(brut).store)).toEqual(attendu);
+    expect(readAssistantDraft(magasin(brut).store)).toEqual(attendu);
   });
 
   it('round-trips every field and never holds a PIN', () => {
     const { store, m } = magasin();
     const s = { ...SAISIE_INITIALE, etape: 2 as const, identifiant: 'Admin', nomOrganisme: 'Ferme Loufoulakari', signataireNom: 'Jeanne' };
-    ecrireBrouillon(store, s);
-    expect(lireBrouillon(store)).toEqual(s);
+    writeAssistantDraft(store, s);
+    expect(readAssistantDraft(store)).toEqual(s);
     expect(Object.keys(JSON.parse(m.get(CLE_BROUILLON_ASSISTANT)!)).sort()).toEqual(
       ['etape', 'identifiant', 'nomOrganisme', 'paysCode', 'signataireFonction', 'signataireNom', 'villeSignature'],
     );
@@ -40,5 +40,5 @@ describe('PIN typing', () => {
     ['abc', ''],
     [' 0 0 1', '001'],
     ['١٢٣', ''],
-  ])('%s → %s', (saisie, attendu) => expect(nettoyerPin(saisie)).toBe(attendu));
+  ])('%s → %s', (saisie, attendu) => expect(pinDigits(saisie)).toBe(attendu));
 });

@@ -1,6 +1,7 @@
 // The first-start assistant's draft: every field but the PIN, kept across restarts.
 
-import { PAYS } from '../documents/countries';
+import { PAYS } from '../core/countries';
+import { clearDraft, readDraft, writeDraft } from '../platform/drafts';
 import type { TextStore } from '../platform/textStore';
 
 export const CLE_BROUILLON_ASSISTANT = 'veldra-assistant-draft-v1';
@@ -28,11 +29,9 @@ export const SAISIE_INITIALE: SaisieAssistantEcran = {
 const TEXTES = ['identifiant', 'nomOrganisme', 'paysCode', 'villeSignature', 'signataireNom', 'signataireFonction'] as const;
 
 /** The initial entries overlaid with what the draft holds, each with its own type. */
-export function lireBrouillon(store: TextStore): SaisieAssistantEcran {
-  const d = store.getJson(CLE_BROUILLON_ASSISTANT);
+export function readAssistantDraft(store: TextStore): SaisieAssistantEcran {
+  const o = readDraft(store, CLE_BROUILLON_ASSISTANT);
   const s: SaisieAssistantEcran = { ...SAISIE_INITIALE };
-  if (!d || typeof d !== 'object' || Array.isArray(d)) return s;
-  const o = d as Record<string, unknown>;
   const etape = Number(o.etape);
   if (etape === 1 || etape === 2) s.etape = etape;
   for (const k of TEXTES) if (o[k] !== undefined && o[k] !== null && typeof o[k] !== 'object') s[k] = String(o[k]);
@@ -42,8 +41,8 @@ export function lireBrouillon(store: TextStore): SaisieAssistantEcran {
 }
 
 /** Rewrites the draft; the PIN has no place in it. */
-export function ecrireBrouillon(store: TextStore, s: SaisieAssistantEcran): void {
-  store.setJson(CLE_BROUILLON_ASSISTANT, {
+export function writeAssistantDraft(store: TextStore, s: SaisieAssistantEcran): void {
+  writeDraft(store, CLE_BROUILLON_ASSISTANT, {
     etape: s.etape,
     identifiant: s.identifiant,
     nomOrganisme: s.nomOrganisme,
@@ -54,11 +53,11 @@ export function ecrireBrouillon(store: TextStore, s: SaisieAssistantEcran): void
   });
 }
 
-export function effacerBrouillon(store: TextStore): void {
-  store.remove(CLE_BROUILLON_ASSISTANT);
+export function clearAssistantDraft(store: TextStore): void {
+  clearDraft(store, CLE_BROUILLON_ASSISTANT);
 }
 
 /** Keeps only digits, at most six: what a PIN box accepts as it is typed. */
-export function nettoyerPin(saisie: string): string {
+export function pinDigits(saisie: string): string {
   return saisie.replace(/\D/g, '').slice(0, 6);
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Compte } from './accounts';
-import { choixComptes, statutPin, verifierConnexion } from './connexion';
+import { choixComptes, statutPin, checkLogin } from './connexion';
 
 const compte = (identifiant: string, actif: boolean, pin: string): Compte => ({
   id: `id-${identifiant}`,
@@ -23,33 +23,33 @@ describe('unlock check', () => {
     ['unknown identifiant', 'zoe', '123456', 'Identifiant introuvable sur cet appareil.', false],
     ['revoked account', 'PAUL', '654321', 'Ce compte a été révoqué par le Propriétaire.', false],
     ['wrong PIN', 'admin', '000000', 'Code PIN incorrect. Veuillez réessayer.', true],
-  ])('%s', async (_n, ident, pin, message, viderPin) => {
+  ])('%s', async (_n, ident, pin, message, clearPin) => {
     const appels: string[] = [];
-    const r = await verifierConnexion(COMPTES, ident, pin, async (s, _sel, h) => {
+    const r = await checkLogin(COMPTES, ident, pin, async (s, _sel, h) => {
       appels.push(s);
       return h === `h(${s})`;
     });
-    expect(r).toEqual({ ok: false, message, viderPin });
+    expect(r).toEqual({ ok: false, message, clearPin });
     // Only a wrong PIN on an active account costs a derivation.
-    expect(appels.length).toBe(viderPin ? 1 : 0);
+    expect(appels.length).toBe(clearPin ? 1 : 0);
   });
 
   it('accepts an identifiant in another case', async () => {
-    const r = await verifierConnexion(COMPTES, ' admin ', '123456', async (s, _sel, h) => h === `h(${s})`);
+    const r = await checkLogin(COMPTES, ' admin ', '123456', async (s, _sel, h) => h === `h(${s})`);
     expect(r.ok && r.compte.identifiant).toBe('Admin');
   });
 
   it('a failing derivation is a wrong PIN', async () => {
-    const r = await verifierConnexion(COMPTES, 'awa', '111111', async () => {
+    const r = await checkLogin(COMPTES, 'awa', '111111', async () => {
       throw new Error('boom');
     });
-    expect(r).toMatchObject({ ok: false, viderPin: true });
+    expect(r).toMatchObject({ ok: false, clearPin: true });
   });
 
   it('ten wrong tries in a row are all checked', async () => {
     let n = 0;
     for (let i = 0; i < 10; i++) {
-      await verifierConnexion(COMPTES, 'awa', '999999', async () => {
+      await checkLogin(COMPTES, 'awa', '999999', async () => {
         n++;
         return false;
       });

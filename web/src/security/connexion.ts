@@ -10,28 +10,28 @@ export const MESSAGE_IDENTIFIANT_INTROUVABLE = 'Identifiant introuvable sur cet 
 export const MESSAGE_COMPTE_REVOQUE = 'Ce compte a été révoqué par le Propriétaire.';
 export const MESSAGE_PIN_INCORRECT = 'Code PIN incorrect. Veuillez réessayer.';
 
-export type ResultatConnexion = { ok: true; compte: Compte } | { ok: false; message: string; viderPin: boolean };
+export type ResultatConnexion = { ok: true; compte: Compte } | { ok: false; message: string; clearPin: boolean };
 
 type Verificateur = (secret: string, selHex: string, attenduHex: string) => Promise<boolean>;
 
-export async function verifierConnexion(
+export async function checkLogin(
   comptes: readonly Compte[],
   identifiant: string,
   pin: string,
-  verifier: Verificateur = (s, sel, h) => verifySecret(s, sel, h),
+  check: Verificateur = (s, sel, h) => verifySecret(s, sel, h),
 ): Promise<ResultatConnexion> {
-  if (!identifiant.trim()) return { ok: false, message: MESSAGE_IDENTIFIANT_VIDE, viderPin: false };
-  if (!estPinValide(pin)) return { ok: false, message: MESSAGE_PIN_INCOMPLET, viderPin: false };
+  if (!identifiant.trim()) return { ok: false, message: MESSAGE_IDENTIFIANT_VIDE, clearPin: false };
+  if (!estPinValide(pin)) return { ok: false, message: MESSAGE_PIN_INCOMPLET, clearPin: false };
   const compte = compteParIdentifiant(comptes, identifiant);
-  if (!compte) return { ok: false, message: MESSAGE_IDENTIFIANT_INTROUVABLE, viderPin: false };
-  if (compte.actif !== true) return { ok: false, message: MESSAGE_COMPTE_REVOQUE, viderPin: false };
+  if (!compte) return { ok: false, message: MESSAGE_IDENTIFIANT_INTROUVABLE, clearPin: false };
+  if (compte.actif !== true) return { ok: false, message: MESSAGE_COMPTE_REVOQUE, clearPin: false };
   let bon = false;
   try {
-    bon = await verifier(pin, compte.sel_hex, compte.pin_hash_hex);
+    bon = await check(pin, compte.sel_hex, compte.pin_hash_hex);
   } catch {
     bon = false;
   }
-  if (!bon) return { ok: false, message: MESSAGE_PIN_INCORRECT, viderPin: true };
+  if (!bon) return { ok: false, message: MESSAGE_PIN_INCORRECT, clearPin: true };
   return { ok: true, compte };
 }
 

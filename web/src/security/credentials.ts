@@ -1,5 +1,5 @@
-// Credential hashing shared by the owner device, the collaborator's browser and
-// (by comparison only) the Wi-Fi server: PBKDF2-HMAC-SHA-256 over the secret's
+// The one definition of the credential hash, used by the owner device, the collaborator's page
+// and its workers, and (by comparison only) the Wi-Fi server: PBKDF2-HMAC-SHA-256 over the secret's
 // UTF-8 bytes exactly as typed, the account's salt, 32 bytes of output in hex.
 
 import { bytesToHex, hexToBytes, pbkdf2Sha256, randomHex, subtleOrNull, utf8 } from '../platform/crypto';
@@ -21,17 +21,19 @@ export function newSaltHex(bytes: number = SALT_BYTES): string {
  * on a malformed salt or iteration count (a caller's mistake, never user input
  * that reaches here unchecked: verifySecret is the safe form for comparisons).
  * `subtle` selects the engine: omitted = Web Crypto when present, null = portable.
+ * `yieldToPage` false runs the portable path straight through (inside a worker).
  */
 export async function hashSecret(
   secret: string,
   saltHex: string,
   iterations: number = PBKDF2_ITERATIONS,
   subtle: SubtleCrypto | null = subtleOrNull(),
+  yieldToPage = true,
 ): Promise<string> {
   const salt = hexToBytes(saltHex);
   if (!salt) throw new Error('Sel hexadécimal invalide.');
   if (!Number.isInteger(iterations) || iterations < 1) throw new Error("Nombre d'itérations invalide.");
-  return bytesToHex(await pbkdf2Sha256(utf8(secret), salt, iterations, HASH_BYTES, subtle));
+  return bytesToHex(await pbkdf2Sha256(utf8(secret), salt, iterations, HASH_BYTES, subtle, yieldToPage));
 }
 
 /** True when `secret` hashes under `saltHex` to `expectedHex`; false on any malformed input. Never throws. */

@@ -1,12 +1,12 @@
 import {
   adresseBase,
-  ajouterInvitation,
+  addInvitation,
   codeInvitation,
   completerExpireLeMs,
-  creerInvitation,
+  createInvitation,
   lienInvitation,
   messageInvitation,
-  verifierInvitation,
+  checkInvitation,
   type Invitation,
 } from './invitations';
 
@@ -58,9 +58,9 @@ describe('links', () => {
   });
 });
 
-describe('creerInvitation', () => {
+describe('createInvitation', () => {
   test('six digits, 15 minutes, active, the link on the base', () => {
-    const inv = creerInvitation({ ...POUR, base: 'http://192.168.1.34:47820/' }, T0, () => 4207);
+    const inv = createInvitation({ ...POUR, base: 'http://192.168.1.34:47820/' }, T0, () => 4207);
     expect(inv).toEqual({
       code: '004207',
       collaborateur_id: 'c-1',
@@ -76,8 +76,8 @@ describe('creerInvitation', () => {
   });
 });
 
-describe('verifierInvitation', () => {
-  const inv = creerInvitation(POUR, T0, () => 1);
+describe('checkInvitation', () => {
+  const inv = createInvitation(POUR, T0, () => 1);
   test.each([
     ['just created', inv, T0, null],
     ['at exactly 15 minutes', inv, T0 + 900_000, null],
@@ -88,14 +88,14 @@ describe('verifierInvitation', () => {
     ['reserved by the server, still running', { ...inv, statut: 'reservee' }, T0, null],
     ['unreadable expiry', { ...inv, expire_le: 'demain' }, T0, 'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.'],
   ])('%s', (_l, invitation, now, raison) => {
-    expect(verifierInvitation(invitation, now)).toEqual(raison === null ? { valide: true } : { valide: false, raison });
+    expect(checkInvitation(invitation, now)).toEqual(raison === null ? { valide: true } : { valide: false, raison });
   });
 });
 
 describe('the list', () => {
   test('newest first, 31 added keep the 30 newest', () => {
     let liste: Invitation[] = [];
-    for (let i = 0; i < 31; i++) liste = ajouterInvitation(liste, creerInvitation(POUR, T0 + i, () => i));
+    for (let i = 0; i < 31; i++) liste = addInvitation(liste, createInvitation(POUR, T0 + i, () => i));
     expect(liste).toHaveLength(30);
     expect(liste[0].code).toBe('000030');
     expect(liste[29].code).toBe('000001');
@@ -114,7 +114,7 @@ describe('the list', () => {
 describe('messageInvitation', () => {
   // local 14:20 → expires at 14:35 local, whatever the machine's zone
   const local = new Date(2026, 10, 28, 14, 20, 0).getTime();
-  const inv = creerInvitation(POUR, local, () => 4207);
+  const inv = createInvitation(POUR, local, () => 4207);
 
   test('the 18 lines', () => {
     const lignes = messageInvitation('VELDRA Ondivo', inv, 'Ferme-WiFi', 'Jean Mabiala').split('\n');
@@ -147,7 +147,7 @@ describe('messageInvitation', () => {
   });
 
   test('hours and minutes take two digits', () => {
-    const matin = creerInvitation(POUR, new Date(2026, 0, 5, 8, 1, 0).getTime(), () => 1);
+    const matin = createInvitation(POUR, new Date(2026, 0, 5, 8, 1, 0).getTime(), () => 1);
     expect(messageInvitation('X', matin, 'W', 'P').split('\n')[12]).toBe("Valable jusqu'à *08:16*, soit 15 minutes après sa génération.");
   });
 });

@@ -69,7 +69,7 @@ export interface InvitationPour {
 }
 
 /** A new active invitation created at `maintenantMs`. */
-export function creerInvitation(pour: InvitationPour, maintenantMs: number = Date.now(), draw: () => number = randomUint32): Invitation {
+export function createInvitation(pour: InvitationPour, maintenantMs: number = Date.now(), draw: () => number = randomUint32): Invitation {
   const code = codeInvitation(draw);
   const expire = maintenantMs + DUREE_INVITATION_MS;
   return {
@@ -87,7 +87,7 @@ export function creerInvitation(pour: InvitationPour, maintenantMs: number = Dat
 }
 
 /** The list with `invitation` at its head, at most MAX_INVITATIONS long (a fresh array). */
-export function ajouterInvitation(liste: readonly Invitation[], invitation: Invitation): Invitation[] {
+export function addInvitation(liste: readonly Invitation[], invitation: Invitation): Invitation[] {
   return [invitation, ...liste].slice(0, MAX_INVITATIONS);
 }
 
@@ -95,7 +95,7 @@ export function ajouterInvitation(liste: readonly Invitation[], invitation: Invi
 export type VerificationInvitation = { valide: true } | { valide: false; raison: string };
 
 /** Consumed first, then expired (strictly later than `expire_le`); otherwise valid. */
-export function verifierInvitation(invitation: Pick<Invitation, 'statut' | 'expire_le'>, maintenantMs: number = Date.now()): VerificationInvitation {
+export function checkInvitation(invitation: Pick<Invitation, 'statut' | 'expire_le'>, maintenantMs: number = Date.now()): VerificationInvitation {
   if (invitation.statut === STATUT_CONSOMMEE) return { valide: false, raison: MESSAGE_INVITATION_UTILISEE };
   const expire = Date.parse(invitation.expire_le);
   // An unreadable expiry cannot be shown to be still running.

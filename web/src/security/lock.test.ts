@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { demarrerSurveillance, LIMITE_MAITRE_MS, PERIODE_VERIFICATION_MS, type CauseExpiration, type EnvironnementSurveillance } from './lock';
+import { startWatch, LIMITE_MAITRE_MS, PERIODE_VERIFICATION_MS, type CauseExpiration, type EnvironnementSurveillance } from './lock';
 
 const MIN = 60_000;
 
@@ -21,7 +21,7 @@ function banc(limiteMs = LIMITE_MAITRE_MS) {
   };
   const causes: CauseExpiration[] = [];
   let expireA: number | null = null;
-  const arreter = demarrerSurveillance(env, {
+  const stop = startWatch(env, {
     limiteMs,
     derniereActivite: t,
     surExpiration: (c) => {
@@ -46,7 +46,7 @@ function banc(limiteMs = LIMITE_MAITRE_MS) {
     doc.hidden = h;
     doc.dispatchEvent(new Event('visibilitychange'));
   };
-  return { avancer, evenement, cacher, causes, arreter, minuteurs, depart: 1_000_000, expireA: () => expireA };
+  return { avancer, evenement, cacher, causes, arreter: stop, minuteurs, depart: 1_000_000, expireA: () => expireA };
 }
 
 describe('inactivity', () => {

@@ -36,21 +36,21 @@ export interface OptionsSurveillance {
 const EVENEMENTS_ACTIVITE = ['pointerdown', 'keydown'] as const;
 
 /** Starts the watch; returns the function that tears it down. */
-export function demarrerSurveillance(env: EnvironnementSurveillance, o: OptionsSurveillance): () => void {
+export function startWatch(env: EnvironnementSurveillance, o: OptionsSurveillance): () => void {
   let derniere = o.derniereActivite;
   let cacheDepuis: number | null = env.cibleVisibilite.hidden ? env.maintenant() : null;
   let actif = true;
 
   const expirer = (cause: CauseExpiration) => {
     if (!actif) return;
-    arreter();
+    stop();
     o.surExpiration(cause);
   };
   const activite = () => {
     derniere = env.maintenant();
     o.surActivite?.(derniere);
   };
-  const verifier = () => {
+  const check = () => {
     if (env.maintenant() - derniere >= o.limiteMs) expirer('inactivite');
   };
   const visibilite = () => {
@@ -64,16 +64,16 @@ export function demarrerSurveillance(env: EnvironnementSurveillance, o: OptionsS
 
   for (const t of EVENEMENTS_ACTIVITE) env.cibleActivite.addEventListener(t, activite, true);
   env.cibleVisibilite.addEventListener('visibilitychange', visibilite);
-  const arreterMinuteur = env.repeter(verifier, PERIODE_VERIFICATION_MS);
+  const stopTimer = env.repeter(check, PERIODE_VERIFICATION_MS);
 
-  function arreter() {
+  function stop() {
     if (!actif) return;
     actif = false;
-    arreterMinuteur();
+    stopTimer();
     for (const t of EVENEMENTS_ACTIVITE) env.cibleActivite.removeEventListener(t, activite, true);
     env.cibleVisibilite.removeEventListener('visibilitychange', visibilite);
   }
-  return arreter;
+  return stop;
 }
 
 /** The browser's window, document and clock. */

@@ -1,5 +1,5 @@
 import { NOM_APPLICATION, OBJET_APPLICATION, VERSION_PUBLIQUE } from '../platform/appIdentity';
-import { EDITEUR } from './issuer';
+import { EDITEUR } from '../platform/issuer';
 import './about.css';
 
 /** Who makes the application, its version and its purpose. */

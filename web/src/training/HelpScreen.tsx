@@ -2,7 +2,7 @@ import { useState } from 'react';
 import type { ModuleDef } from '../core/catalogue/types';
 import { Icon } from '../ui/Icon';
 import { NOM_APPLICATION } from '../platform/appIdentity';
-import { EDITEUR } from './issuer';
+import { EDITEUR } from '../platform/issuer';
 import { champsAConnaitre, documentAssocie, libelleOnglet } from './helpContent';
 import './help.css';
 

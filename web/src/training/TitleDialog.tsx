@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Dialog } from '../ui/Dialog';
-import { EDITEUR } from './issuer';
+import { EDITEUR } from '../platform/issuer';
 import { type DemandeTitre, dialogHeading, placeAndDate, previewStatement, titleHeading } from './title';
 
 interface Props {
@@ -12,9 +12,9 @@ interface Props {
 }
 
 /** The certificate or diploma as it will be printed, with its PDF download. */
-export function TitleDialog({ demande, apprenant, fermer, telecharger }: Props) {
+export function TitleDialog({ demande, apprenant, fermer: close, telecharger }: Props) {
   const [enCours, setEnCours] = useState(false);
-  const lancer = async () => {
+  const start = async () => {
     setEnCours(true);
     try {
       await telecharger();
@@ -29,13 +29,13 @@ export function TitleDialog({ demande, apprenant, fermer, telecharger }: Props) 
       libelle="Titre officiel VELDRA"
       classe="dialogue-titre-officiel"
       testId="dialogue-titre"
-      onEchap={fermer}
+      onEchap={close}
       actions={
         <>
-          <button type="button" className="btn" onClick={fermer}>
+          <button type="button" className="btn" onClick={close}>
             Fermer
           </button>
-          <button type="button" className="btn btn-primaire" data-testid="telecharger-titre-pdf" disabled={enCours} aria-busy={enCours} onClick={lancer}>
+          <button type="button" className="btn btn-primaire" data-testid="telecharger-titre-pdf" disabled={enCours} aria-busy={enCours} onClick={start}>
             Télécharger en PDF officiel
           </button>
         </>

@@ -56,7 +56,7 @@ export function TrainingScreen({ modules, apprenant, entrainer }: Props) {
     };
   }, [apprenant, modules]);
 
-  const ouvrirQuiz = (m: ModuleDef) => {
+  const openQuiz = (m: ModuleDef) => {
     setMessage('');
     setQuiz({ module: m, reponses: sansReponse() });
   };
@@ -131,7 +131,7 @@ export function TrainingScreen({ modules, apprenant, entrainer }: Props) {
                 <button type="button" className="btn btn-primaire" onClick={() => entrainer(m.id)}>
                   S'entraîner en mode formation
                 </button>
-                <button type="button" className="btn" data-testid={`evaluer-${m.id}`} onClick={() => ouvrirQuiz(m)}>
+                <button type="button" className="btn" data-testid={`evaluer-${m.id}`} onClick={() => openQuiz(m)}>
                   Passer l'évaluation (/20)
                 </button>
                 {estReussie(r?.note) && (

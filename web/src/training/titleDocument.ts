@@ -1,7 +1,7 @@
 // Layout of a certificate or the diploma as a declarative PDF document
 // (A4 portrait, one page), handed as it is to the PDF generator.
 
-import { EDITEUR } from './issuer';
+import { EDITEUR } from '../platform/issuer';
 import { type DemandeTitre, pdfStatement, placeAndDate, summaryRows, titleHeading } from './title';
 
 /** The issuer's pictures as data URLs. */

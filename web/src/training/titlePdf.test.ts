@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { MODULE3 } from '../core/catalogue';
-import { chargerGenerateur } from '../documents/pdfGenerator';
+import { loadGenerator } from '../documents/pdfGenerator';
 import { loadIssuerImages } from './issuerImages';
 import { certificateRequest, diplomaRequest, type DemandeTitre } from './title';
 import { exportTitlePdf, titlePdfBase64 } from './titlePdf';
@@ -16,7 +16,7 @@ const dossier = mkdtempSync(join(tmpdir(), 'veldra-titre-'));
 afterAll(() => process.env.GARDER_PDF || rmSync(dossier, { recursive: true, force: true }));
 beforeAll(async () => {
   await loadIssuerImages(async (chemin) => readFileSync(join(publicDir, chemin)));
-  await chargerGenerateur();
+  await loadGenerator();
 }, 60_000);
 
 const LE_28 = new Date(2026, 10, 28, 10, 0, 4, 821);
@@ -26,7 +26,7 @@ const certificat = certificateRequest(
   LE_28,
 );
 
-async function lire(d: DemandeTitre, apprenant: string): Promise<{ texte: string; infos: string; polices: string; fichier: string }> {
+async function read(d: DemandeTitre, apprenant: string): Promise<{ texte: string; infos: string; polices: string; fichier: string }> {
   const f = join(dossier, `${d.reference}-${apprenant.length}.pdf`);
   writeFileSync(f, Buffer.from(await titlePdfBase64(d, apprenant), 'base64'));
   const outil = (cmd: string, ...args: string[]) => execFileSync(cmd, [...args, f, ...(cmd === 'pdftotext' ? ['-'] : [])], { encoding: 'utf8' });
@@ -37,7 +37,7 @@ const A4_PORTRAIT_UNE_PAGE = [/^Pages:\s+1$/m, /^Page size:\s+595\.28 x 841\.89 
 
 describe('titles read back by poppler', { timeout: 30_000 }, () => {
   it('certificate: A4 portrait, one page, its texts and reference, Roboto embedded', async () => {
-    const { texte, infos, polices } = await lire(certificat, 'Awa Ndinga');
+    const { texte, infos, polices } = await read(certificat, 'Awa Ndinga');
     for (const m of A4_PORTRAIT_UNE_PAGE) expect(infos).toMatch(m);
     expect(polices).toMatch(/Roboto-Medium/);
     for (const attendu of [
@@ -65,7 +65,7 @@ describe('titles read back by poppler', { timeout: 30_000 }, () => {
 
   it('diploma: its own title, statement and table row', async () => {
     const diplome = diplomaRequest(LE_28);
-    const { texte, infos } = await lire(diplome, 'Awa Ndinga');
+    const { texte, infos } = await read(diplome, 'Awa Ndinga');
     for (const m of A4_PORTRAIT_UNE_PAGE) expect(infos).toMatch(m);
     expect(texte).toContain('DIPLÔME OFFICIEL VELDRA DE FIN DE FORMATION');
     expect(texte).toContain(
@@ -76,7 +76,7 @@ describe('titles read back by poppler', { timeout: 30_000 }, () => {
   });
 
   it('a very long learner name still fits on one page', async () => {
-    const { infos, texte } = await lire(certificat, 'Marie-Christine Bouesso-Nkounkou '.repeat(6).trim());
+    const { infos, texte } = await read(certificat, 'Marie-Christine Bouesso-Nkounkou '.repeat(6).trim());
     expect(infos).toMatch(/^Pages:\s+1$/m);
     expect(texte).toContain('Page 1 / 1');
   });
@@ -163,7 +163,7 @@ describe('title layout read back from the file', { timeout: 30_000 }, () => {
     ['certificate', certificat, 'Awa Ndinga'],
     ['diploma', diplomaRequest(LE_28), 'Awa Ndinga'],
   ])('%s: text positions', async (_cas, d, apprenant) => {
-    const { fichier } = await lire(d, apprenant);
+    const { fichier } = await read(d, apprenant);
     const l = mots(fichier);
     const ref = ligneDe(l, 'Réf. :');
     const editeur = ligneDe(l, 'VELDRA');
@@ -198,7 +198,7 @@ describe('title layout read back from the file', { timeout: 30_000 }, () => {
   });
 
   it('band, double rule and signature line in their colours and places', async () => {
-    const { fichier } = await lire(certificat, 'Awa Ndinga');
+    const { fichier } = await read(certificat, 'Awa Ndinga');
     const l = mots(fichier);
     const rendu = rendre(fichier);
     // band: 8 high at the top margin, blue up to 390 then gold to 523
@@ -233,10 +233,10 @@ describe('title layout read back from the file', { timeout: 30_000 }, () => {
 
 describe('exportTitlePdf', { timeout: 30_000 }, () => {
   it('saves under the title file name, not opened, and hands back the save result', async () => {
-    const enregistrer = vi.fn(async () => ({ ok: true, chemin: '/docs/x.pdf', message: 'Fichier enregistré dans : /docs/x.pdf' }));
-    const r = await exportTitlePdf(certificat, 'Awa Ndinga', enregistrer);
+    const save = vi.fn(async () => ({ ok: true, chemin: '/docs/x.pdf', message: 'Fichier enregistré dans : /docs/x.pdf' }));
+    const r = await exportTitlePdf(certificat, 'Awa Ndinga', save);
     expect(r).toEqual({ ok: true, chemin: '/docs/x.pdf', message: 'Fichier enregistré dans : /docs/x.pdf' });
-    expect(enregistrer).toHaveBeenCalledWith('Certificat-VELDRA-CERT-OND-MODULE3-4821.pdf', 'application/pdf', expect.stringMatching(/^JVBERi0/), false);
+    expect(save).toHaveBeenCalledWith('Certificat-VELDRA-CERT-OND-MODULE3-4821.pdf', 'application/pdf', expect.stringMatching(/^JVBERi0/), false);
   });
 
   it('a failed save comes back with its own message', async () => {

@@ -1,7 +1,7 @@
 import { beforeEach, expect, it } from 'vitest';
 import { MODULES } from '../core/catalogue';
 import { freshDatabase } from '../core/dbTestUtil';
-import { compterParModule, upsert } from '../core/records';
+import { countByModule, upsert } from '../core/records';
 import { countTrainingRecords } from './trainingCounts';
 
 beforeEach(freshDatabase);
@@ -18,5 +18,5 @@ it('counts only training records, which the home counts leave out', async () => 
     message: '',
     comptes: { module1: 2, module2: 1, module3: 0, module4: 0, module5: 0 },
   });
-  expect((await compterParModule()).comptes).toEqual({ module1: 1, module2: 0, module3: 0, module4: 0, module5: 1 });
+  expect((await countByModule()).comptes).toEqual({ module1: 1, module2: 0, module3: 0, module4: 0, module5: 1 });
 });

@@ -1,5 +1,5 @@
 import { NOM_APPLICATION } from '../platform/appIdentity';
-import { EDITEUR } from '../training/issuer';
+import { EDITEUR } from '../platform/issuer';
 import './brand.css';
 
 /** The application icon. */

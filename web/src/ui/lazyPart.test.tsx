@@ -24,7 +24,7 @@ async function dessiner(ui: ReactNode) {
   });
 }
 
-const attendre = () => act(() => new Promise((r) => setTimeout(r, 20)));
+const wait = () => act(() => new Promise((r) => setTimeout(r, 20)));
 
 describe('a part fetched on demand', () => {
   test('once fetched ahead of time it is drawn at once, without the loading text', async () => {
@@ -69,12 +69,12 @@ describe('a part fetched on demand', () => {
       </LoadBoundary>,
     );
     expect((await screen.findByRole('alert')).textContent).toBe(MESSAGE_CHARGEMENT_IMPOSSIBLE);
-    await attendre();
+    await wait();
     expect(appels.n).toBe(1);
 
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Réessayer' })));
     expect((await screen.findByRole('alert')).textContent).toBe(MESSAGE_CHARGEMENT_IMPOSSIBLE);
-    await attendre();
+    await wait();
     expect(appels.n).toBe(2);
 
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Réessayer' })));

@@ -1,8 +1,8 @@
 import { createContext, useContext } from 'react';
 import type { ModuleDef } from '../core/catalogue/types';
-import type { Structure } from '../documents/identity';
-import type { Compte } from '../security/accounts';
-import type { Permissions } from '../security/roles';
+import type { Structure } from '../core/identity';
+import type { Compte } from '../core/account';
+import type { Permissions } from '../core/roles';
 
 export type { Permissions };
 

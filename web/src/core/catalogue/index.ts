@@ -21,5 +21,5 @@ export { estChampMontant, estChampTelephone, estMontant } from './champs';
 export { n, nombreOuNull, STATUT_ANNULE } from './nombres';
 export { exemplesCalcules, numeroAuto, rafraichirCalcules, valeurAuto, valeursParDefaut } from './valeurs';
 export { baseIndicateurs, evaluerIndicateurs } from './indicateurs';
-export { estVide, messageNegatif, messageObligatoire, verifierValeurs } from './verification';
+export { estVide, messageNegatif, messageObligatoire, checkValues } from './verification';
 export type { ErreurChamp, ResultatVerification } from './verification';

@@ -1,5 +1,5 @@
 import { AUJOURDHUI, MODES_PAIEMENT, REQ_COURT, champ, numero } from './champ';
-import { compter, n, nonAnnule, somme } from './nombres';
+import { count, n, nonAnnule, somme } from './nombres';
 import type { ModuleDef, Valeurs } from './types';
 
 const montantTotal = (v: Valeurs) => Math.max(0, n(v, 'quantite') * n(v, 'prix_unitaire'));
@@ -64,7 +64,7 @@ export const MODULE1: ModuleDef = {
     {
       libelle: 'Pêches / soldes en cours',
       estMontant: false,
-      formule: (r) => compter(r, (e) => !STATUTS_SOLDES.includes(e.statut as string)),
+      formule: (r) => count(r, (e) => !STATUTS_SOLDES.includes(e.statut as string)),
     },
     { libelle: 'Total bons de récolte', estMontant: false, formule: (r) => r.length },
   ],

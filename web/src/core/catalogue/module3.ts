@@ -1,5 +1,5 @@
 import { REQ_COURT, champ, numero } from './champ';
-import { compter, n, somme } from './nombres';
+import { count, n, somme } from './nombres';
 import type { ModuleDef, Valeurs } from './types';
 
 const valeurStock = (v: Valeurs) => Math.max(0, n(v, 'stock_actuel') * n(v, 'prix_unitaire'));
@@ -42,8 +42,8 @@ export const MODULE3: ModuleDef = {
   indicateurs: [
     // recomputed from the base fields, unlike the list column
     { libelle: 'Valeur totale du stock', estMontant: true, formule: (r) => somme(r, valeurStock) },
-    { libelle: 'Stocks sous seuil / rupture', estMontant: false, formule: (r) => compter(r, sousSeuil) },
-    { libelle: 'Intrants disponibles', estMontant: false, formule: (r) => compter(r, (e) => e.statut === 'Disponible') },
+    { libelle: 'Stocks sous seuil / rupture', estMontant: false, formule: (r) => count(r, sousSeuil) },
+    { libelle: 'Intrants disponibles', estMontant: false, formule: (r) => count(r, (e) => e.statut === 'Disponible') },
     { libelle: 'Total références stock', estMontant: false, formule: (r) => r.length },
   ],
   documents: [

@@ -1,5 +1,5 @@
 import { REQ_COURT, champ, numero } from './champ';
-import { compter } from './nombres';
+import { count } from './nombres';
 import type { ModuleDef } from './types';
 
 const ACHETEURS = ['Acheteur fidèle', 'Client régulier'];
@@ -40,12 +40,12 @@ export const MODULE4: ModuleDef = {
     {
       libelle: 'Mareyeuses & acheteurs',
       estMontant: false,
-      formule: (r) => compter(r, (e) => ACHETEURS.includes(e.statut as string)),
+      formule: (r) => count(r, (e) => ACHETEURS.includes(e.statut as string)),
     },
     {
       libelle: 'Écloseries & techniciens',
       estMontant: false,
-      formule: (r) => compter(r, (e) => FOURNISSEURS.includes(e.statut as string)),
+      formule: (r) => count(r, (e) => FOURNISSEURS.includes(e.statut as string)),
     },
     { libelle: 'Total carnet piscicole', estMontant: false, formule: (r) => r.length },
   ],

@@ -1,5 +1,5 @@
 import { AUJOURDHUI, MODES_PAIEMENT, REQ_COURT, champ, numero } from './champ';
-import { compter, n, nonAnnule, somme } from './nombres';
+import { count, n, nonAnnule, somme } from './nombres';
 import type { ModuleDef } from './types';
 
 export const MODULE5: ModuleDef = {
@@ -53,7 +53,7 @@ export const MODULE5: ModuleDef = {
       // may be negative
       formule: (r) => somme(r.filter(nonAnnule), (e) => n(e, 'montant_entree') - n(e, 'montant_sortie')),
     },
-    { libelle: 'Opérations validées', estMontant: false, formule: (r) => compter(r, (e) => e.statut === 'Validé') },
+    { libelle: 'Opérations validées', estMontant: false, formule: (r) => count(r, (e) => e.statut === 'Validé') },
   ],
   documents: [
     {

@@ -27,7 +27,7 @@ export function somme<T>(liste: readonly T[], f: (e: T) => number): number {
   return total;
 }
 
-export function compter<T>(liste: readonly T[], p: (e: T) => boolean): number {
+export function count<T>(liste: readonly T[], p: (e: T) => boolean): number {
   let c = 0;
   for (const e of liste) if (p(e)) c++;
   return c;

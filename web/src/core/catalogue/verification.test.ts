@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { estVide, exemplesCalcules, moduleParId, verifierValeurs } from './index';
+import { estVide, exemplesCalcules, moduleParId, checkValues } from './index';
 import type { ModuleDef, Valeurs } from './index';
 
 function mod(id: string): ModuleDef {
@@ -23,7 +23,7 @@ const operation: Valeurs = {
 describe('value checks at save', () => {
   it('accepts every example of every module', () => {
     for (const id of ['module1', 'module2', 'module3', 'module4', 'module5']) {
-      for (const e of exemplesCalcules(mod(id))) expect(verifierValeurs(mod(id), e)).toEqual({ ok: true, message: '', erreurs: [] });
+      for (const e of exemplesCalcules(mod(id))) expect(checkValues(mod(id), e)).toEqual({ ok: true, message: '', erreurs: [] });
     }
   });
 
@@ -45,14 +45,14 @@ describe('value checks at save', () => {
     ['a non-number in an amount is not reported as negative', { montant_entree: 'abc' }, []],
   ];
   it.each(cas)('%s', (_nom, modif, attendu) => {
-    const res = verifierValeurs(mod('module5'), { ...operation, ...modif });
+    const res = checkValues(mod('module5'), { ...operation, ...modif });
     expect(res.erreurs).toEqual(attendu);
     expect(res.ok).toBe(attendu.length === 0);
     expect(res.message).toBe(attendu.map((e) => e.message).join('\n'));
   });
 
   it('reports every failing field at once, in field order, one message each', () => {
-    const res = verifierValeurs(mod('module1'), {
+    const res = checkValues(mod('module1'), {
       numero_bon: 'OND-VT-0001',
       date_vente: '29/02/2026',
       date_livraison: '',
@@ -76,7 +76,7 @@ describe('value checks at save', () => {
   });
 
   it('refuses the untouched defaults of a new sale', () => {
-    const res = verifierValeurs(mod('module1'), {
+    const res = checkValues(mod('module1'), {
       numero_bon: 'OND-VT-0001',
       date_vente: '28/11/2026',
       date_livraison: '28/11/2026',

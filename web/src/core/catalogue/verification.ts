@@ -24,7 +24,7 @@ export function estVide(v: unknown): boolean {
 }
 
 /** Checks made before a record is saved; nothing may be saved unless ok. */
-export function verifierValeurs(module: ModuleDef, valeurs: Valeurs): ResultatVerification {
+export function checkValues(module: ModuleDef, valeurs: Valeurs): ResultatVerification {
   const erreurs: ErreurChamp[] = [];
   for (const champ of module.champs) {
     const v = valeurs[champ.cle];

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { MONTHS, WEEKDAYS, YEAR_MAX, YEAR_MIN, daysInMonth, leadingBlanks, shiftYear, type YMD } from './calendarRules';
+import { MONTHS, WEEKDAYS, PICKER_YEAR_MAX, PICKER_YEAR_MIN, daysInMonth, leadingBlanks, shiftYear, type YMD } from './calendarRules';
 
 interface Props {
   fieldKey: string;
@@ -14,7 +14,7 @@ interface Props {
   onClose(): void;
 }
 
-const YEARS = Array.from({ length: YEAR_MAX - YEAR_MIN + 1 }, (_, i) => YEAR_MIN + i);
+const YEARS = Array.from({ length: PICKER_YEAR_MAX - PICKER_YEAR_MIN + 1 }, (_, i) => PICKER_YEAR_MIN + i);
 
 /** Month grid with direct month and year lists. */
 export function CalendarPopover({ fieldKey, label, year, month, selected, onShow, onPick, onToday, onSystem, onClose }: Props) {

@@ -1,7 +1,7 @@
 import { useContext, useEffect, useRef, useState } from 'react';
 import type { FieldDef } from '../../core/catalogue';
 import { isoToDisplay, mask, progressiveCheck, segmentAt, strictCheck, today, MESSAGE_DATE_OBLIGATOIRE } from '../../core/dates';
-import type { FieldPresentation } from '../../documents/fieldLabels';
+import type { FieldPresentation } from '../../core/fieldLabels';
 import { ShellContext } from '../shellContext';
 import { Icon } from '../Icon';
 import { CalendarPopover } from './CalendarPopover';
@@ -50,6 +50,7 @@ export function DateControl({ field, presentation, value, error, onChange, now =
   };
 
   // Escape, a press outside the wrapper and the shell's Back close the pop-up.
+  const interceptBack = shell?.intercepterRetour;
   useEffect(() => {
     if (!open) return;
     const onKey = (e: KeyboardEvent) => {
@@ -70,7 +71,7 @@ export function DateControl({ field, presentation, value, error, onChange, now =
     document.addEventListener('keydown', onKey, true);
     document.addEventListener('mousedown', onDown);
     document.addEventListener('touchstart', onDown);
-    const release = shell?.intercepterRetour('calendrier', () => {
+    const release = interceptBack?.('calendrier', () => {
       close();
       return true;
     });
@@ -81,7 +82,7 @@ export function DateControl({ field, presentation, value, error, onChange, now =
       window.clearTimeout(timer);
       release?.();
     };
-  }, [open]);
+  }, [open, interceptBack]);
 
   const toggle = () => {
     if (open) {

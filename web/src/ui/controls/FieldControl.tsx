@@ -1,5 +1,5 @@
 import type { FieldDef } from '../../core/catalogue';
-import type { FieldPresentation } from '../../documents/fieldLabels';
+import type { FieldPresentation } from '../../core/fieldLabels';
 import { DateControl } from './DateControl';
 import { NumberControl } from './NumberControl';
 import { ComputedControl, SelectControl, TextControl, TextareaControl } from './TextControls';

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import type { FieldDef } from '../../core/catalogue';
-import type { FieldPresentation } from '../../documents/fieldLabels';
+import type { FieldPresentation } from '../../core/fieldLabels';
 
 interface Props {
   field: FieldDef;

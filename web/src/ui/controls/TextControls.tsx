@@ -1,6 +1,6 @@
 import type { FieldDef } from '../../core/catalogue';
-import { isTelephoneKey, type FieldPresentation } from '../../documents/fieldLabels';
-import { formatMontant } from '../../documents/money';
+import { isTelephoneKey, type FieldPresentation } from '../../core/fieldLabels';
+import { formatMontant } from '../../core/money';
 import { FieldFrame, controlAttrs } from './FieldFrame';
 
 export interface ControlProps {

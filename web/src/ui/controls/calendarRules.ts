@@ -3,8 +3,10 @@ import { joursDansMois, strictCheck } from '../../core/dates';
 
 export const MONTHS = ['Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin', 'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre'];
 export const WEEKDAYS = ['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di'];
-export const YEAR_MIN = 1920;
-export const YEAR_MAX = 2050;
+// The pop-up's year list, narrower than the years a typed date may hold (core/dates YEAR_MIN..YEAR_MAX):
+// a list that short stays usable on a phone, and a farm's dates fall inside it; older ones are typed.
+export const PICKER_YEAR_MIN = 1920;
+export const PICKER_YEAR_MAX = 2050;
 
 export interface YMD {
   y: number;
@@ -44,7 +46,7 @@ export function daysInMonth(y: number, m: number): number {
 
 /** Moves the shown year, never outside the year list. */
 export function shiftYear(y: number, delta: number): number {
-  return Math.min(YEAR_MAX, Math.max(YEAR_MIN, y + delta));
+  return Math.min(PICKER_YEAR_MAX, Math.max(PICKER_YEAR_MIN, y + delta));
 }
 
 /** Year shown when the pop-up opens on a value outside the list. */

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { moduleParId } from '../../core/catalogue';
 import type { FieldDef } from '../../core/catalogue';
-import { fieldPresentation } from '../../documents/fieldLabels';
+import { fieldPresentation } from '../../core/fieldLabels';
 import { DateControl } from './DateControl';
 import { FieldControl } from './FieldControl';
 

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { Valeurs } from '../../core/catalogue';
-import { formatMontant } from '../../documents/money';
+import { formatMontant } from '../../core/money';
 import { ExampleBadge, StatusBadge } from './Badges';
 import { measurerFor } from './textWidth';
 import { columnTotal, compactWidths, recordLabel, type CompactColumn } from './compact';

@@ -1,5 +1,5 @@
 import type { ModuleDef } from '../../core/catalogue';
-import { formatMontant } from '../../documents/money';
+import { formatMontant } from '../../core/money';
 import { FILTRE_TOUS } from './listRules';
 import type { ListView } from './useListView';
 

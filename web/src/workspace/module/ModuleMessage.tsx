@@ -3,7 +3,7 @@
 // seen where the user is, not above the record out of sight.
 
 import { useEffect } from 'react';
-import { abonnerIssueConflit, derniereIssueConflit } from '../../sync/pendingConflicts';
+import { subscribeConflictOutcome, derniereIssueConflit } from '../../merge/pendingConflicts';
 
 interface Props {
   message: string;
@@ -31,5 +31,5 @@ export function ModuleMessage({ message, sousBarre, onClose }: Props) {
 
 /** A conflict settled or put off in the dialog replaces the strip's call to choose a version. */
 export function useConflictOutcome(setMessage: (m: string) => void): void {
-  useEffect(() => abonnerIssueConflit(() => setMessage(derniereIssueConflit())), [setMessage]);
+  useEffect(() => subscribeConflictOutcome(() => setMessage(derniereIssueConflit())), [setMessage]);
 }

@@ -4,11 +4,13 @@ import { useState } from 'react';
 import { moduleParId } from '../../core/catalogue';
 import { freshDatabase } from '../../core/dbTestUtil';
 import { generateExamples } from '../../core/examples';
-import { lireTable, upsert } from '../../core/records';
-import { structureParDefaut } from '../../documents/identity';
-import { permissionsFor } from '../../security/roles';
+import { readTable, upsert } from '../../core/records';
+import { structureParDefaut } from '../../core/identity';
+import { permissionsFor } from '../../core/roles';
 import { ShellContext, type BackHandler, type ShellContextValue } from '../../ui/shellContext';
 import { ModuleScreen } from './ModuleScreen';
+import { collaboratorRecords } from '../../collaborator/recordSource';
+import { RecordSourceContext } from '../../ui/recordSource';
 import type { Mutation } from '../../core/writeRecords';
 import { forgetViews } from './viewMemory';
 
@@ -106,7 +108,7 @@ describe('module workspace', () => {
     await user.click(screen.getByTestId('bouton-enregistrer'));
     expect(screen.getByTestId('erreur-nom_client').textContent).toBe('Le champ « Client / Mareyeuse » est obligatoire.');
     expect(screen.getByTestId('erreur-montant_verse').textContent).toBe('Le champ « Montant reçu » ne peut pas être négatif.');
-    expect((await lireTable('ventes_piscicoles')).enregistrements).toHaveLength(0);
+    expect((await readTable('ventes_piscicoles')).enregistrements).toHaveLength(0);
     expect(shell.dirty.at(-1)).toBe(true);
 
     await user.type(screen.getByTestId('champ-nom_client'), 'Maman Awa');
@@ -114,7 +116,7 @@ describe('module workspace', () => {
     await user.type(screen.getByTestId('champ-montant_verse'), '5000');
     await user.click(screen.getByTestId('bouton-enregistrer'));
     expect((await screen.findByTestId('message-info-module')).textContent).toContain('Enregistrement créé avec succès.');
-    const stored = (await lireTable('ventes_piscicoles')).enregistrements;
+    const stored = (await readTable('ventes_piscicoles')).enregistrements;
     expect(stored).toHaveLength(1);
     expect(stored[0]).toMatchObject({ nom_client: 'Maman Awa', montant_total: 25000, reste_a_payer: 20000, est_exemple: false, est_formation: false });
     expect(localStorage.getItem('veldra-draft-module1-op')).toBeNull();
@@ -164,7 +166,7 @@ describe('module workspace', () => {
     await user.type(box, '1000');
     await user.click(screen.getByTestId('bouton-enregistrer'));
     expect((await screen.findByTestId('message-info-module')).textContent).toContain('Modifications enregistrées.');
-    const edited = (await lireTable('caisse_piscicole')).enregistrements.find((r) => r.id === 'ex-module5-1')!;
+    const edited = (await readTable('caisse_piscicole')).enregistrements.find((r) => r.id === 'ex-module5-1')!;
     expect(edited).toMatchObject({ montant_sortie: 1000, version_enregistrement: 2, est_exemple: false });
 
     const rows = within(await screen.findByTestId('liste-module5')).getAllByRole('checkbox');
@@ -174,7 +176,7 @@ describe('module workspace', () => {
     expect(screen.getByRole('dialog', { name: 'Confirmer la suppression' }).textContent).toContain('2 élément(s) sélectionné(s)');
     await user.click(screen.getByTestId('confirmer-suppression'));
     expect((await screen.findByText('2 élément(s) supprimé(s) définitivement.'))).toBeTruthy();
-    expect((await lireTable('caisse_piscicole')).enregistrements).toHaveLength(1);
+    expect((await readTable('caisse_piscicole')).enregistrements).toHaveLength(1);
     expect(screen.queryByRole('button', { name: /^Supprimer \(/ })).toBeNull();
   });
 
@@ -275,16 +277,19 @@ describe('module workspace', () => {
         { id: 'f', code_contact: 'CLI-F', nom_complet: 'Fictif', est_formation: true, modifie_le: '2026-01-02T00:00:00.000Z' },
       ],
     };
+    const source = collaboratorRecords({
+      tables: () => snapshot,
+      subscribe: () => () => {},
+      send: async (m) => {
+        sent.push(m);
+        return { ok: false, conflit: true };
+      },
+    });
     render(
       <ShellContext.Provider value={fakeShell('operateur', { modeCollaborateur: true }).value}>
-        <ModuleScreen
-          module={moduleParId('module4')!}
-          tablesExternes={snapshot}
-          envoyerMutation={async (m) => {
-            sent.push(m);
-            return { ok: false, conflit: true };
-          }}
-        />
+        <RecordSourceContext.Provider value={source}>
+          <ModuleScreen module={moduleParId('module4')!} />
+        </RecordSourceContext.Provider>
       </ShellContext.Provider>,
     );
     const table = await screen.findByTestId('liste-module4');
@@ -298,32 +303,39 @@ describe('module workspace', () => {
     expect(sent[0]).toMatchObject({ type: 'upsert', table: 'clients_partenaires', base_version: 3, record: { id: 'a', version_enregistrement: 4, zone_marche: 'Ouenzé' } });
     // a conflict returns to the list and leaves the choice to the conflict dialog
     expect(screen.getByTestId('liste-module4')).toBeTruthy();
-    expect((await lireTable('clients_partenaires')).enregistrements).toHaveLength(0);
+    expect((await readTable('clients_partenaires')).enregistrements).toHaveLength(0);
   });
 
   it('in collaborator mode the list keeps a record whose copy arrived while the write was answered', async () => {
     const user = userEvent.setup();
     const shell = fakeShell('operateur', { modeCollaborateur: true });
-    let setTables!: (t: Record<string, Record<string, unknown>[]>) => void;
-    function Hote() {
-      const [tables, set] = useState<Record<string, Record<string, unknown>[]>>({ caisse_piscicole: [] });
-      setTables = set;
-      return (
-        <ShellContext.Provider value={shell.value}>
-          <ModuleScreen
-            module={moduleParId('module5')!}
-            tablesExternes={tables}
-            envoyerMutation={async (m) => {
-              const record = m.type === 'upsert' ? m.record : {};
-              // the session publishes its copy before the sender answers, as it does offline
-              act(() => setTables({ caisse_piscicole: [record] }));
-              return { ok: true, horsLigne: true, record, message: 'Hors ligne' };
-            }}
-          />
-        </ShellContext.Provider>
-      );
-    }
-    render(<Hote />);
+    // The session's copy: published to its readers when replaced.
+    let tables: Record<string, Record<string, unknown>[]> = { caisse_piscicole: [] };
+    const readers = new Set<() => void>();
+    const setTables = (t: typeof tables) => {
+      tables = t;
+      readers.forEach((f) => f());
+    };
+    const source = collaboratorRecords({
+      tables: () => tables,
+      subscribe: (f) => {
+        readers.add(f);
+        return () => readers.delete(f);
+      },
+      send: async (m) => {
+        const record = m.type === 'upsert' ? m.record : {};
+        // the session publishes its copy before the sender answers, as it does offline
+        act(() => setTables({ caisse_piscicole: [record] }));
+        return { ok: true, horsLigne: true, record, message: 'Hors ligne' };
+      },
+    });
+    render(
+      <ShellContext.Provider value={shell.value}>
+        <RecordSourceContext.Provider value={source}>
+          <ModuleScreen module={moduleParId('module5')!} />
+        </RecordSourceContext.Provider>
+      </ShellContext.Provider>,
+    );
     await user.click(await screen.findByTestId('ajouter-module5'));
     await user.type(screen.getByTestId('champ-libelle_operation'), 'Vente vidange');
     await user.type(screen.getByTestId('champ-montant_entree'), '1000');

@@ -1,12 +1,10 @@
 import { useEffect, useMemo, useState } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
-import type { MutationSender, WriteContext } from '../../core/writeRecords';
-import { ecrivainParFiche } from '../../documents/csvImport';
-import { ecrivainLocal } from '../../documents/csvImportWriter';
+import type { Writer } from '../../core/recordSource';
 import { DocumentViewer } from '../../documents/DocumentViewer';
 import { CsvTools, ListDocumentButtons, RecordDocumentActions, RowDocumentActions } from '../../documents/ModuleDocumentTools';
 import { useModuleDocuments } from '../../documents/useModuleDocuments';
-import { writeRecord } from '../../core/writeRecords';
+import { useRecordSource } from '../../ui/recordSource';
 import { useShell } from '../../ui/shellContext';
 import { ActionSheet } from './ActionSheet';
 import { AlignBar } from './AlignBar';
@@ -32,10 +30,6 @@ import '../../ui/controls/controls.css';
 
 export interface ModuleScreenProps {
   module: ModuleDef;
-  /** Collaborator mode: the snapshot's tables by table name. */
-  tablesExternes?: Readonly<Record<string, readonly Valeurs[]>>;
-  /** Collaborator mode: sends a mutation to the master device. */
-  envoyerMutation?: MutationSender;
 }
 
 /** The workspace of one module; everything resets when the module or the training flag changes. */
@@ -44,31 +38,31 @@ export function ModuleScreen(props: ModuleScreenProps) {
   return <Workspace key={`${props.module.id}:${modeFormation ? 'form' : 'op'}`} {...props} />;
 }
 
-function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProps) {
+function Workspace({ module }: ModuleScreenProps) {
   const shell = useShell();
   const { permissions, modeFormation, devise, modeTelephone } = shell;
   const canWrite = permissions.peutEcrire;
   const canDelete = permissions.peutSupprimer;
-  const collaborator = !!tablesExternes && !modeFormation;
   const [message, setMessage] = useState('');
   const [toolsOpen, setToolsOpen] = useState(false);
   const [rowMenu, setRowMenu] = useState<string | null>(null);
   useConflictOutcome(setMessage);
 
-  const writeContext = (): WriteContext => ({ utilisateur: shell.compte.identifiant, modeFormation, envoyerMutation: collaborator ? envoyerMutation : null });
+  const source = useRecordSource();
+  const writer = (): Writer => ({ utilisateur: shell.compte.identifiant, modeFormation });
   const columns = useMemo(() => {
     const byKey = new Map(module.champs.map((c) => [c.cle, c]));
     return module.colonnes.slice(0, 6).map((k) => byKey.get(k)).filter((c): c is NonNullable<typeof c> => !!c);
   }, [module]);
   const compactCols = useMemo(() => compactColumns(module), [module]);
 
-  const { records, loading, reload } = useModuleRecords(module, { tablesExternes, collaborator, modeFormation, onMessage: setMessage });
+  const { records, loading, reload } = useModuleRecords(module, { modeFormation, onMessage: setMessage });
   const list = useListView(module, records);
   const { displayed } = list;
   const editor = useRecordEditor(module, {
     canWrite,
     modeFormation,
-    writeContext,
+    writer,
     onMessage: setMessage,
     saveScroll: list.saveScroll,
     restoreScroll: list.restoreScroll,
@@ -80,7 +74,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const deletion = useDeletion({
     canDelete,
     table: module.table,
-    writeContext,
+    writer,
     onMessage: setMessage,
     onDeleted: async (ids) => {
       list.unselect(ids);
@@ -96,10 +90,7 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
     devise,
     align: alignment.settings,
     peutEcrire: canWrite,
-    ecrivainImport: () =>
-      collaborator
-        ? ecrivainParFiche((v) => writeRecord(writeContext(), module.table, v, null))
-        : ecrivainLocal(module.table, shell.compte.identifiant, modeFormation),
+    ecrivainImport: () => source.batchWriter(writer(), module.table),
     setMessage,
     apresImport: async () => {
       await reload();
@@ -109,25 +100,27 @@ function Workspace({ module, tablesExternes, envoyerMutation }: ModuleScreenProp
   const { vue, shown } = editor;
   const compact = modeTelephone && !alignment.alignMode;
 
-  // A collaborator's open record view follows the fresh snapshot.
+  // An open record view follows the record's fresh copy (a collaborator's snapshot, a reload).
+  const { setShown, dirty } = editor;
   useEffect(() => {
-    if (!collaborator || !shown) return;
+    if (!shown) return;
     const fresh = records.find((r) => idOf(r) === idOf(shown));
-    if (fresh && fresh !== shown) editor.setShown(fresh);
-  }, [collaborator, records, shown]);
+    if (fresh && fresh !== shown) setShown(fresh);
+  }, [records, shown, setShown]);
 
   // ---- reports to the shell ----
+  const { signalerFormulaireModifie, signalerVue } = shell;
   useEffect(() => {
-    shell.signalerFormulaireModifie(vue === 'formulaire' && editor.dirty);
-  }, [vue, editor.dirty]);
+    signalerFormulaireModifie(vue === 'formulaire' && dirty);
+  }, [vue, dirty, signalerFormulaireModifie]);
   useEffect(() => {
-    shell.signalerVue(vue);
-  }, [vue]);
+    signalerVue(vue);
+  }, [vue, signalerVue]);
   useEffect(
     () => () => {
-      shell.signalerFormulaireModifie(false);
+      signalerFormulaireModifie(false);
     },
-    [],
+    [signalerFormulaireModifie],
   );
 
   useModuleBack(shell.intercepterRetour, [

@@ -1,6 +1,6 @@
 import { useMemo, type FormEvent } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
-import { fieldPresentation, phonePairing } from '../../documents/fieldLabels';
+import { fieldPresentation, phonePairing } from '../../core/fieldLabels';
 import { DEFAULT_GRID_ENTRY, formGrid, type GridEntry } from '../../documents/formGrid';
 import { FieldControl } from '../../ui/controls/FieldControl';
 

@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
 import { estChampMontant } from '../../core/catalogue';
-import { shortLabel } from '../../documents/fieldLabels';
-import { formatMontant } from '../../documents/money';
+import { shortLabel } from '../../core/fieldLabels';
+import { formatMontant } from '../../core/money';
 import { StatusBadge } from './Badges';
 import { valueText } from './listRules';
 

@@ -1,6 +1,6 @@
 import { estChampMontant } from '../../core/catalogue';
 import type { FieldDef } from '../../core/catalogue';
-import { formatMontant } from '../../documents/money';
+import { formatMontant } from '../../core/money';
 import { valueText } from './listRules';
 
 /** Text of a list cell: money fields in the money format, anything else as text. */

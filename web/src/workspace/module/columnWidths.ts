@@ -1,5 +1,5 @@
 import { estChampMontant, type FieldDef, type Valeurs } from '../../core/catalogue';
-import { formatMontant, montantArrondi } from '../../documents/money';
+import { formatMontant, montantArrondi } from '../../core/money';
 import { valueText } from './listRules';
 
 // Lists are laid out at their frame's width. Columns whose content has a known

@@ -1,22 +1,22 @@
 import { moduleParId, valeursParDefaut } from '../../core/catalogue';
-import { clearDraft, draftKey, overlayDraft, readDraft, writeDraft } from './drafts';
+import { clearModuleDraft, draftKey, overlayDraft, readModuleDraft, writeModuleDraft } from './drafts';
 
 beforeEach(() => localStorage.clear());
 
 describe('form drafts', () => {
   it('keeps operational and training drafts apart', () => {
-    writeDraft('module1', false, { nom_client: 'Awa' });
-    writeDraft('module1', true, { nom_client: 'Fictif' });
+    writeModuleDraft('module1', false, { nom_client: 'Awa' });
+    writeModuleDraft('module1', true, { nom_client: 'Fictif' });
     expect(localStorage.getItem('veldra-draft-module1-op')).toBe('{"nom_client":"Awa"}');
-    expect(readDraft('module1', true)).toEqual({ nom_client: 'Fictif' });
-    clearDraft('module1', false);
-    expect(readDraft('module1', false)).toEqual({});
-    expect(readDraft('module1', true)).toEqual({ nom_client: 'Fictif' });
+    expect(readModuleDraft('module1', true)).toEqual({ nom_client: 'Fictif' });
+    clearModuleDraft('module1', false);
+    expect(readModuleDraft('module1', false)).toEqual({});
+    expect(readModuleDraft('module1', true)).toEqual({ nom_client: 'Fictif' });
   });
 
   it.each(['{oops', '[1]', '"texte"', 'null'])('reads the unreadable draft %j as empty', (raw) => {
     localStorage.setItem(draftKey('module2', false), raw);
-    expect(readDraft('module2', false)).toEqual({});
+    expect(readModuleDraft('module2', false)).toEqual({});
   });
 
   it('overlays non-empty draft values on the defaults', () => {

@@ -1,6 +1,7 @@
 // Form drafts of new records, one per module and data kind, kept on the
 // device so that a half-typed record survives leaving the screen.
 import type { ModuleDef, Valeurs } from '../../core/catalogue';
+import { clearDraft, readDraft, writeDraft } from '../../platform/drafts';
 import { prefs } from '../../platform/prefs';
 import type { TextStore } from '../../platform/textStore';
 
@@ -9,17 +10,16 @@ export function draftKey(moduleId: string, formation: boolean): string {
 }
 
 /** The stored draft; an unreadable one counts as empty. */
-export function readDraft(moduleId: string, formation: boolean, store: TextStore = prefs): Valeurs {
-  const v = store.getJson(draftKey(moduleId, formation));
-  return typeof v === 'object' && v !== null && !Array.isArray(v) ? (v as Valeurs) : {};
+export function readModuleDraft(moduleId: string, formation: boolean, store: TextStore = prefs): Valeurs {
+  return readDraft(store, draftKey(moduleId, formation)) as Valeurs;
 }
 
-export function writeDraft(moduleId: string, formation: boolean, values: Valeurs, store: TextStore = prefs): void {
-  store.setJson(draftKey(moduleId, formation), values);
+export function writeModuleDraft(moduleId: string, formation: boolean, values: Valeurs, store: TextStore = prefs): void {
+  writeDraft(store, draftKey(moduleId, formation), values);
 }
 
-export function clearDraft(moduleId: string, formation: boolean, store: TextStore = prefs): void {
-  store.remove(draftKey(moduleId, formation));
+export function clearModuleDraft(moduleId: string, formation: boolean, store: TextStore = prefs): void {
+  clearDraft(store, draftKey(moduleId, formation));
 }
 
 /** Draft values over the defaults: a missing or empty draft value takes the default. */

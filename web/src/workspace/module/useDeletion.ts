@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { deleteRecords, type WriteContext } from '../../core/writeRecords';
+import type { Writer } from '../../core/recordSource';
+import { useRecordSource } from '../../ui/recordSource';
 import { useSingleRun } from '../../ui/useSingleRun';
 
 interface PendingDelete {
@@ -10,7 +11,7 @@ interface PendingDelete {
 interface Options {
   canDelete: boolean;
   table: string;
-  writeContext(): WriteContext;
+  writer(): Writer;
   onMessage(message: string): void;
   /** After a deletion: leave a deleted record's view, unselect, reload, tell the shell. */
   onDeleted(ids: string[]): Promise<void>;
@@ -18,6 +19,7 @@ interface Options {
 
 /** The confirmation dialog and the deletion it confirms. */
 export function useDeletion(o: Options) {
+  const source = useRecordSource();
   const [pending, setPending] = useState<PendingDelete | null>(null);
 
   const ask = (ids: string[], caption: string) => {
@@ -31,7 +33,7 @@ export function useDeletion(o: Options) {
   const confirm = async () => {
     if (!pending) return;
     const { ids } = pending;
-    const r = await deleteRecords(o.writeContext(), o.table, ids);
+    const r = await source.remove(o.writer(), o.table, ids);
     setPending(null);
     if (!r.ok) {
       o.onMessage(r.message);

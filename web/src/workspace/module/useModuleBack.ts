@@ -22,6 +22,6 @@ export function useModuleBack(intercept: (level: BackLevel, handler: BackHandler
         step.run();
         return true;
       }),
-    [],
+    [intercept],
   );
 }

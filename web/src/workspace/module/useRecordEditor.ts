@@ -1,16 +1,17 @@
 import { useMemo, useState } from 'react';
-import { rafraichirCalcules, valeursParDefaut, verifierValeurs, type ModuleDef, type Valeurs } from '../../core/catalogue';
-import { writeRecord, type WriteContext } from '../../core/writeRecords';
+import { rafraichirCalcules, valeursParDefaut, checkValues, type ModuleDef, type Valeurs } from '../../core/catalogue';
+import type { Writer } from '../../core/recordSource';
+import { useRecordSource } from '../../ui/recordSource';
 import type { ModuleView } from '../../ui/shellContext';
 import { useSingleRun } from '../../ui/useSingleRun';
-import { clearDraft, overlayDraft, readDraft, writeDraft } from './drafts';
+import { clearModuleDraft, overlayDraft, readModuleDraft, writeModuleDraft } from './drafts';
 import { idOf } from './tableParts';
 
 interface Options {
   canWrite: boolean;
   modeFormation: boolean;
   /** Where and in whose name the form writes. */
-  writeContext(): WriteContext;
+  writer(): Writer;
   onMessage(message: string): void;
   /** The list's scroll position: kept when a view opens, restored when the list shows again. */
   saveScroll(): void;
@@ -21,6 +22,7 @@ interface Options {
 
 /** The view (list, form, record view), the shown record and the form with its save. */
 export function useRecordEditor(module: ModuleDef, o: Options) {
+  const source = useRecordSource();
   const [vue, setVue] = useState<ModuleView>('liste');
   const [shown, setShown] = useState<Valeurs | null>(null);
   const [editId, setEditId] = useState<string | null>(null);
@@ -46,7 +48,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       return;
     }
     if (vue === 'liste') o.saveScroll();
-    setValues(overlayDraft(module, valeursParDefaut(module), readDraft(module.id, o.modeFormation)));
+    setValues(overlayDraft(module, valeursParDefaut(module), readModuleDraft(module.id, o.modeFormation)));
     setEditId(null);
     setBaseVersion(null);
     setEditCreeLe(null);
@@ -94,7 +96,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
   const changeValue = (cle: string, v: unknown) => {
     setValues((old) => {
       const next = { ...old, [cle]: v };
-      if (editId === null) writeDraft(module.id, o.modeFormation, next);
+      if (editId === null) writeModuleDraft(module.id, o.modeFormation, next);
       return next;
     });
     setDirty(true);
@@ -105,7 +107,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       o.onMessage('Rôle Lecteur : enregistrement refusé (lecture seule).');
       return;
     }
-    const check = verifierValeurs(module, formValues);
+    const check = checkValues(module, formValues);
     if (!check.ok) {
       setErrors(Object.fromEntries(check.erreurs.map((e) => [e.cle, e.message])));
       setLeaveOpen(false);
@@ -119,7 +121,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       payload.id = editId;
       if (editCreeLe) payload.cree_le = editCreeLe;
     }
-    const r = await writeRecord(o.writeContext(), module.table, payload, baseVersion);
+    const r = await source.write(o.writer(), module.table, payload, baseVersion);
     if (!r.ok) {
       o.onMessage(r.message || 'Enregistrement non appliqué.');
       setLeaveOpen(false);
@@ -132,7 +134,7 @@ export function useRecordEditor(module: ModuleDef, o: Options) {
       return;
     }
     const wasNew = editId === null;
-    if (wasNew) clearDraft(module.id, o.modeFormation);
+    if (wasNew) clearModuleDraft(module.id, o.modeFormation);
     o.onMessage(r.message || (wasNew ? 'Enregistrement créé avec succès.' : 'Modifications enregistrées.'));
     setShown(r.record ?? null);
     toList();

@@ -92,9 +92,9 @@ describe('lock and unlock', () => {
   it.each([
     [false, [{ ecran: 'accueil' }, { ecran: 'module', moduleId: 'module2' }]],
     [true, []],
-  ])('unlock shows home, emptying the stack: %s', (vider, pile) => {
+  ])('unlock shows home, emptying the stack: %s', (clear, pile) => {
     let e = jouer([versModule('module2'), versEcran('aide'), { type: 'verrouillage' }]);
-    e = navigationReducer(e, { type: 'deverrouillage', viderPile: vider });
+    e = navigationReducer(e, { type: 'deverrouillage', viderPile: clear });
     expect(e.ecran).toBe('accueil');
     expect(e.pile).toEqual(pile);
   });

@@ -1,11 +1,11 @@
 import { ChartsScreen } from '../../charts/ChartsScreen';
 import type { ModuleDef } from '../../core/catalogue/types';
-import { TeamScreen } from '../../sync/TeamScreen';
-import type { WifiOwner } from '../../sync/useWifiOwner';
+import { TeamScreen } from '../../team/TeamScreen';
+import type { WifiOwner } from '../../sharing/useWifiOwner';
 import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
 import { TrainingScreen } from '../../training/TrainingScreen';
-import { ModuleScreen, type ModuleScreenProps } from '../module/ModuleScreen';
+import { ModuleScreen } from '../module/ModuleScreen';
 import { useShell, type ScreenKey } from '../../ui/shellContext';
 import { PRESENT_SCREENS } from '../navigation/screens';
 import { HomeScreen } from './HomeScreen';
@@ -20,8 +20,6 @@ interface Props {
   ouvrirModule(id: string): void;
   ouvrir(ecran: ScreenKey): void;
   wifi: WifiOwner;
-  /** Collaborator mode: the working copy and the sender of writes. */
-  collaborateur?: Pick<ModuleScreenProps, 'tablesExternes' | 'envoyerMutation'>;
 }
 
 export function CurrentScreen(p: Props) {
@@ -29,7 +27,7 @@ export function CurrentScreen(p: Props) {
     case 'accueil':
       return <HomeScreen />;
     case 'module':
-      return <ModuleScreen module={p.module} {...p.collaborateur} />;
+      return <ModuleScreen module={p.module} />;
     case 'parametres':
       return <SettingsScreen affichage={p.affichage} />;
     case 'equipe':
@@ -49,7 +47,7 @@ export function CurrentScreen(p: Props) {
     case 'apropos':
       return <AboutScreen />;
     case 'graphiques':
-      return <ChartsScreen tablesExternes={p.collaborateur?.tablesExternes} />;
+      return <ChartsScreen />;
     default:
       return null;
   }

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { generateExamples } from '../../core/examples';
-import { paysParCode } from '../../documents/countries';
+import { paysParCode } from '../../core/countries';
 import { Icon } from '../../ui/Icon';
 import { useShell } from '../../ui/shellContext';
 import './home.css';
@@ -14,7 +14,7 @@ export function HomeScreen() {
   const total = s.modules.reduce((t, m) => t + (s.comptes[m.id] ?? 0), 0);
   const exemplesPossibles = !s.modeCollaborateur && total === 0 && s.permissions.peutEcrire;
 
-  const chargerExemples = async () => {
+  const loadExamples = async () => {
     setChargement(true);
     await generateExamples(s.compte.identifiant);
     await s.recompter();
@@ -41,7 +41,7 @@ export function HomeScreen() {
         </div>
         <div className="accueil-actions">
           {exemplesPossibles && (
-            <button type="button" className="btn btn-primaire" data-testid="charger-exemples-accueil" disabled={chargement} onClick={chargerExemples}>
+            <button type="button" className="btn btn-primaire" data-testid="charger-exemples-accueil" disabled={chargement} onClick={loadExamples}>
               Charger des exemples (5 modules)
             </button>
           )}

@@ -32,7 +32,7 @@ export function JournalScreen() {
     };
   }, []);
 
-  const verifier = async () => {
+  const check = async () => {
     setVerification(true);
     setResultat(verificationText(await verify()));
     setVerification(false);
@@ -42,7 +42,7 @@ export function JournalScreen() {
     <section className="carte" data-testid="ecran-journal">
       <div className="journal-tete">
         <h2 className="carte-titre">Journal d'audit chaîné (SHA-256)</h2>
-        <button type="button" className="btn btn-primaire" data-testid="btn-verifier-journal" disabled={verification} onClick={verifier}>
+        <button type="button" className="btn btn-primaire" data-testid="btn-verifier-journal" disabled={verification} onClick={check}>
           Vérifier l'intégrité SHA-256
         </button>
       </div>

@@ -1,7 +1,7 @@
 import { useState, type ReactNode } from 'react';
 import { eraseExamples, generateExamples } from '../../core/examples';
 import { CARTES_DOCUMENTS } from '../../documents/SettingsCards';
-import { BackupControls } from '../../sync/BackupControls';
+import { BackupControls } from '../../backup/BackupControls';
 import { GAP_RANGE, HEIGHT_RANGE, displayDefaults, type DisplayValues } from '../display/preferences';
 import { LabelledField } from '../../ui/LabelledField';
 import { useShell } from '../../ui/shellContext';
@@ -23,7 +23,7 @@ interface SettingsSection {
 export function SettingsScreen({ affichage }: { affichage: DisplaySettings }) {
   const s = useShell();
   const [message, setMessage] = useState('');
-  const sections: SettingsSection[] = [...CARTES_DOCUMENTS, { id: 'section-affichage', lien: 'Affichage', rendre: (signaler) => <DisplaySection reglages={affichage} signaler={signaler} /> }];
+  const sections: SettingsSection[] = [...CARTES_DOCUMENTS, { id: 'section-affichage', lien: 'Affichage', rendre: (report) => <DisplaySection reglages={affichage} signaler={report} /> }];
 
   return (
     <section data-testid="ecran-parametres">
@@ -53,19 +53,19 @@ export function SettingsScreen({ affichage }: { affichage: DisplaySettings }) {
   );
 }
 
-function DisplaySection({ reglages, signaler }: { reglages: DisplaySettings; signaler(m: string): void }) {
+function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySettings; signaler(m: string): void }) {
   const s = useShell();
   const [occupe, setOccupe] = useState(false);
   const unite = s.modeTelephone ? 'dp' : 'px';
-  const { valeurs, changer } = reglages;
+  const { valeurs, changer: change } = reglages;
   const exemples = !s.modeCollaborateur && s.permissions.peutEcrire;
 
-  const lancer = async (op: typeof generateExamples, texte: (nb: number) => string) => {
+  const start = async (op: typeof generateExamples, texte: (nb: number) => string) => {
     setOccupe(true);
     const r = await op(s.compte.identifiant);
     await s.recompter();
     setOccupe(false);
-    signaler(r.ok ? texte(r.nb) : r.message);
+    report(r.ok ? texte(r.nb) : r.message);
   };
 
   const curseur = (id: string, nom: string, cle: keyof DisplayValues, bornes: { min: number; max: number }, testid: string) => (
@@ -79,7 +79,7 @@ function DisplaySection({ reglages, signaler }: { reglages: DisplaySettings; sig
         step={1}
         value={valeurs[cle]}
         data-testid={testid}
-        onChange={(e) => changer({ ...valeurs, [cle]: Number(e.target.value) })}
+        onChange={(e) => change({ ...valeurs, [cle]: Number(e.target.value) })}
       />
     </LabelledField>
   );
@@ -103,10 +103,10 @@ function DisplaySection({ reglages, signaler }: { reglages: DisplaySettings; sig
         </LabelledField>
       </div>
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
-        <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => changer(displayDefaults(s.modeTelephone))}>
+        <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => change(displayDefaults(s.modeTelephone))}>
           {s.modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
-        {!s.modeCollaborateur && <BackupControls signaler={signaler} />}
+        {!s.modeCollaborateur && <BackupControls signaler={report} />}
         {exemples && (
           <>
             <button
@@ -114,7 +114,7 @@ function DisplaySection({ reglages, signaler }: { reglages: DisplaySettings; sig
               className="btn"
               data-testid="btn-generer-exemples"
               disabled={occupe}
-              onClick={() => lancer(generateExamples, (nb) => `${nb} exemples créés.`)}
+              onClick={() => start(generateExamples, (nb) => `${nb} exemples créés.`)}
             >
               Générer des exemples
             </button>
@@ -123,7 +123,7 @@ function DisplaySection({ reglages, signaler }: { reglages: DisplaySettings; sig
               className="btn btn-destructif"
               data-testid="btn-effacer-exemples"
               disabled={occupe}
-              onClick={() => lancer(eraseExamples, (nb) => `${nb} exemples supprimés (vos fiches réelles sont préservées).`)}
+              onClick={() => start(eraseExamples, (nb) => `${nb} exemples supprimés (vos fiches réelles sont préservées).`)}
             >
               Effacer les exemples
             </button>

@@ -1,13 +1,13 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { MODULES, moduleParId } from '../../core/catalogue';
-import { compterParModule } from '../../core/records';
+import { countByModule } from '../../core/records';
 import { surTablesModifiees } from '../../core/tableCache';
-import { chargerStructure, structureEffective, structureParDefaut, type Structure } from '../../documents/identity';
+import { loadStructure, structureEffective, structureParDefaut, type Structure } from '../../core/identity';
 import { prefs } from '../../platform/prefs';
 import { AssistantScreen } from '../../security/AssistantScreen';
-import { creerProprietaire, ecrireMarqueurSession, effacerMarqueurSession, lireComptes, lireMarqueurSession, type Compte } from '../../security/accounts';
+import { createOwner, writeSessionMarker, clearSessionMarker, readAccounts, readSessionMarker, type Compte } from '../../security/accounts';
 import {
-  demarrerSurveillance,
+  startWatch,
   environnementNavigateur,
   LIMITE_COLLABORATEUR_MS,
   LIMITE_MAITRE_MS,
@@ -16,20 +16,20 @@ import {
   RAISON_MANUELLE,
 } from '../../security/lock';
 import { LoginScreen } from '../../security/LoginScreen';
-import { permissionsFor, roleLabel } from '../../security/roles';
-import { useWifiOwner } from '../../sync/useWifiOwner';
+import { permissionsFor, roleLabel } from '../../core/roles';
+import { useWifiOwner } from '../../sharing/useWifiOwner';
 // The first screens are drawn in the frame's root: the frame's sheets come with the shell,
 // at the places they always had in the cascade (the Wi-Fi banner's before the frame's).
-import '../../sync/collab.css';
-import { JoinScreen } from '../../security/JoinScreen';
-import type { Connexion } from '../../sync/collabLogin';
-import type { ModeCollaborateur } from '../../sync/collabMode';
-import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../../sync/collabSession';
-import { useEtatCollab } from '../../sync/useCollaborateur';
-import type { Resolveur } from '../../sync/ConflictDialog';
-import '../../sync/sync.css';
-import { reglerConflitWifi } from '../../sync/collabConflicts';
-import { conflitsEnAttente, viderConflits } from '../../sync/pendingConflicts';
+import '../../collaborator/collab.css';
+import { JoinScreen } from '../../team/JoinScreen';
+import type { Connexion } from '../../collaborator/login';
+import type { ModeCollaborateur } from '../../collaborator/mode';
+import { MSG_FIN_ARRIERE_PLAN, MSG_FIN_INACTIVITE, nombresParModule } from '../../collaborator/session';
+import { useEtatCollab } from '../../collaborator/useCollaborateur';
+import type { Resolveur } from '../../merge/ConflictDialog';
+import '../../ui/sync.css';
+import { settleWifiConflict } from '../../collaborator/conflicts';
+import { conflitsEnAttente, clearConflicts } from '../../merge/pendingConflicts';
 import {
   applyToDocument,
   readDisplay,
@@ -52,7 +52,10 @@ import { PRESENT_SCREENS, screenAllowed } from '../navigation/screens';
 import { FILTRE_TOUS } from '../module/listRules';
 import { recallView, rememberView } from '../module/viewMemory';
 import { chooseBack, initialNavigation, navigationReducer, type NavigationState } from '../navigation/stack';
-import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
+import { RecordSourceContext } from '../../ui/recordSource';
+import { LOCAL_RECORDS } from '../../core/recordSource';
+import { collaboratorRecords } from '../../collaborator/recordSource';
+import { ShellContext, type ScreenKey, type BackHandler, type BackLevel, type ModuleView, type OpenOptions, type ShellContextValue } from '../../ui/shellContext';
 
 const ignorer = () => {};
 
@@ -103,9 +106,9 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
 
   // Only the latest count may show: an earlier one may have begun before a write.
   const dernierCompte = useRef(0);
-  const recompter = useCallback(async () => {
+  const recount = useCallback(async () => {
     const numero = ++dernierCompte.current;
-    const r = await compterParModule();
+    const r = await countByModule();
     if (r.ok && numero === dernierCompte.current) setNombres(r.comptes);
   }, []);
   // Counts follow every committed write, wherever it came from; one recount per burst of tables.
@@ -117,18 +120,18 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       prevu = true;
       queueMicrotask(() => {
         prevu = false;
-        void recompter();
+        void recount();
       });
     });
-  }, [collaborateur, recompter]);
+  }, [collaborateur, recount]);
 
-  const wifi = useWifiOwner({ pret, structure, recompter });
+  const wifi = useWifiOwner({ pret, structure, recompter: recount });
   const { echangerMaintenant } = wifi;
   // Screens recount right after changing local data: collaborators get the change at once too.
   const apresChangement = useCallback(async () => {
-    await recompter();
+    await recount();
     void echangerMaintenant();
-  }, [recompter, echangerMaintenant]);
+  }, [recount, echangerMaintenant]);
 
   // Start-up: accounts and lock state, identity, record counts.
   useEffect(() => {
@@ -142,13 +145,13 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         dispatchSession({ type: 'collaborateur-pret' });
         return;
       }
-      const d = chooseStartup(await lireComptes(), lireMarqueurSession());
+      const d = chooseStartup(await readAccounts(), readSessionMarker());
       if (d.etat === 'echec') {
         if (!annule) dispatchSession({ type: 'demarrage', demarrage: d });
         return;
       }
-      const st = await chargerStructure();
-      await recompter();
+      const st = await loadStructure();
+      await recount();
       if (annule) return;
       setStructure(st.structure);
       derniereActivite.current = Date.now();
@@ -157,7 +160,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     return () => {
       annule = true;
     };
-  }, [recompter, tentative, collaborateur]);
+  }, [recount, tentative, collaborateur]);
 
   // An account's theme and display values are read first, then applied and written back.
   useEffect(() => {
@@ -180,11 +183,11 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
   }, [premierEcranAffiche]);
 
   const verrouiller = useCallback((texte: string) => {
-    effacerMarqueurSession();
+    clearSessionMarker();
     dispatchSession({ type: 'verrouiller', raison: texte });
     dispatch({ type: 'verrouillage' });
     // The unlock checks the accounts as they are now (revoked, added, new PIN), not as they were at start-up.
-    void lireComptes().then((r) => {
+    void readAccounts().then((r) => {
       if (r.ok) dispatchSession({ type: 'comptes-relus', comptes: r.comptes });
     });
   }, []);
@@ -193,7 +196,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
   const jetonWifi = collab?.jeton ?? null;
   useEffect(() => {
     if (!pret || !compteId || verrouille) return;
-    return demarrerSurveillance(environnementNavigateur(), {
+    return startWatch(environnementNavigateur(), {
       limiteMs: collaborateur ? LIMITE_COLLABORATEUR_MS : LIMITE_MAITRE_MS,
       derniereActivite: derniereActivite.current,
       surActivite: (t) => {
@@ -206,16 +209,19 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     });
   }, [pret, compteId, verrouille, verrouiller, collaborateur, jetonWifi]);
 
-  // Every arrival on a screen starts at the top; home recounts.
+  // Every arrival on a screen starts at the top; home recounts. Only an arrival runs it: the screen
+  // and the recount are read as they are then, not watched.
+  const surArrivee = useRef({ ecran: nav.ecran, recompter: recount });
+  surArrivee.current = { ecran: nav.ecran, recompter: recount };
   useEffect(() => {
     if (nav.arrivee === 0) return;
     window.scrollTo(0, 0);
-    if (nav.ecran === 'accueil') void recompter();
+    if (surArrivee.current.ecran === 'accueil') void surArrivee.current.recompter();
   }, [nav.arrivee]);
 
   const connecte = useCallback(
     (c: Compte) => {
-      ecrireMarqueurSession(c.id);
+      writeSessionMarker(c.id);
       derniereActivite.current = Date.now();
       const autre = compteId !== c.id;
       dispatchSession({ type: 'connecte', compte: c });
@@ -234,25 +240,36 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
   );
 
   // A collaborator settles conflicts through the master; no team screen to tell.
-  const resoudreWifi = useMemo<Resolveur | undefined>(() => (collaborateur ? (c, choix) => reglerConflitWifi(collaborateur.session, c, choix) : undefined), [collaborateur]);
+  const resoudreWifi = useMemo<Resolveur | undefined>(() => (collaborateur ? (c, choix) => settleWifiConflict(collaborateur.session, c, choix) : undefined), [collaborateur]);
 
-  const envoyerMutation = useMemo(() => (collaborateur ? (m: Parameters<typeof collaborateur.session.ecrire>[0]) => collaborateur.session.ecrire(m) : undefined), [collaborateur]);
+  // The record source, chosen once: the owner's copy over Wi-Fi on a collaborator's page, else this device's database.
+  const records = useMemo(
+    () =>
+      collaborateur
+        ? collaboratorRecords({
+            tables: () => collaborateur.session.etat().tables,
+            subscribe: (f) => collaborateur.session.abonner(f),
+            send: (m) => collaborateur.session.ecrire(m),
+          })
+        : LOCAL_RECORDS,
+    [collaborateur],
+  );
 
   const terminerAssistant = useCallback(
     async (identifiant: string, pin: string, st: Structure) => {
-      const r = await creerProprietaire(identifiant, pin, st);
+      const r = await createOwner(identifiant, pin, st);
       if (!r.ok) return r;
       derniereActivite.current = Date.now();
       setStructure(structureEffective(st));
-      await recompter();
+      await recount();
       dispatchSession({ type: 'proprietaire-cree', compte: r.compte });
       dispatch({ type: 'deverrouillage', viderPile: true });
       return { ok: true, message: '' };
     },
-    [recompter],
+    [recount],
   );
 
-  const ouvrir = useCallback(
+  const openScreen = useCallback(
     (ecran: ScreenKey, options?: OpenOptions) => {
       if (!PRESENT_SCREENS.has(ecran) || !screenAllowed(ecran, permissions, !!collaborateur)) return;
       dispatch({ type: 'naviguer', cible: { genre: 'ecran', ecran, reinitialiser: options?.reinitialiser === true } });
@@ -260,7 +277,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     [permissions, collaborateur],
   );
 
-  const ouvrirModule = useCallback((id: string, options?: { recherche?: string }) => {
+  const openModule = useCallback((id: string, options?: { recherche?: string }) => {
     const cible = moduleParId(id) ?? MODULES[0];
     // the list reads its search from the view memory when it opens
     if (options?.recherche !== undefined) rememberView(cible.id, { recherche: options.recherche, filtreStatut: FILTRE_TOUS, scrollY: 0 }, recallView(cible));
@@ -279,32 +296,36 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
       demander,
     );
     if (action === 'fermer-dialogue-quitter') dispatch({ type: 'continuer-saisie' });
-    else if (action === 'vider-conflits') viderConflits();
+    else if (action === 'vider-conflits') clearConflicts();
     else if (action === 'fermer-tiroirs') dispatch({ type: 'fermer-tiroirs' });
     else if (action === 'depiler') dispatch({ type: 'depiler' });
   }, []);
 
-  const intercepterRetour = useCallback((niveau: BackLevel, g: BackHandler) => {
+  // Stable, so that the screens' effects which report to the shell run only when what they report changes.
+  const reportFormDirty = useCallback((modifie: boolean) => dispatch({ type: 'formulaire-modifie', modifie }), []);
+  const reportView = useCallback((vue: ModuleView) => dispatch({ type: 'vue', vue }), []);
+
+  const interceptBack = useCallback((niveau: BackLevel, g: BackHandler) => {
     gestionnaires.current[niveau].push(g);
     return () => {
       gestionnaires.current[niveau] = gestionnaires.current[niveau].filter((x) => x !== g);
     };
   }, []);
 
-  const basculerTheme = useCallback(() => {
+  const toggleTheme = useCallback(() => {
     const t: Theme = theme === 'sombre' ? 'clair' : 'sombre';
     storeTheme(prefs, t, compteId);
     setTheme(t);
   }, [theme, compteId]);
 
-  const changerAffichage = useCallback(
+  const changeDisplay = useCallback(
     (v: DisplayValues) => setAffichage(storeDisplay(prefs, v, fenetre.modeTelephone, compteId)),
     [fenetre.modeTelephone, compteId],
   );
 
   const module = moduleParId(nav.moduleId) ?? MODULES[0];
   const structureActive = collab && collab.compte ? collab.structure : structure;
-  const recompterContexte = useMemo(() => (collaborateur ? async () => {} : apresChangement), [collaborateur, apresChangement]);
+  const recountForContext = useMemo(() => (collaborateur ? async () => {} : apresChangement), [collaborateur, apresChangement]);
 
   const contexte = useMemo<ShellContextValue | null>(
     () =>
@@ -319,23 +340,23 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         changerStructure: setStructure,
         modules: MODULES,
         comptes: collaborateur ? nombresCollab : nombres,
-        ouvrir,
-        ouvrirModule,
+        ouvrir: openScreen,
+        ouvrirModule: openModule,
         retour,
-        intercepterRetour,
-        signalerFormulaireModifie: (modifie) => dispatch({ type: 'formulaire-modifie', modifie }),
-        signalerVue: (vue) => dispatch({ type: 'vue', vue }),
-        recompter: recompterContexte,
+        intercepterRetour: interceptBack,
+        signalerFormulaireModifie: reportFormDirty,
+        signalerVue: reportView,
+        recompter: recountForContext,
         entrainerFormulaire: (id) => {
           setFormation(true);
-          ouvrirModule(id);
+          openModule(id);
         },
         modeTelephone: fenetre.modeTelephone,
         classeLargeur: fenetre.classe,
         clavierOuvert: clavier,
         emplacementBarre,
       },
-    [compte, permissions, formation, structureActive, nombres, nombresCollab, collaborateur, ouvrir, ouvrirModule, retour, intercepterRetour, recompterContexte, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
+    [compte, permissions, formation, structureActive, nombres, nombresCollab, collaborateur, openScreen, openModule, retour, interceptBack, reportFormDirty, reportView, recountForContext, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
   );
 
   const racine = ['app-racine', `classe-${fenetre.classe}`, fenetre.modeTelephone ? 'mode-telephone' : '', fenetre.telephoneBas ? 'telephone-bas' : '']
@@ -392,10 +413,10 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
     identifiant: compte.identifiant,
     theme,
     ecranVisible: (e) => PRESENT_SCREENS.has(e),
-    ouvrir: (e, reinitialiser) => ouvrir(e, { reinitialiser }),
-    ouvrirModule,
+    ouvrir: (e, reinitialiser) => openScreen(e, { reinitialiser }),
+    ouvrirModule: openModule,
     retour,
-    basculerTheme,
+    toggleTheme,
     verrouiller: () => {
       if (!collaborateur) return verrouiller(RAISON_MANUELLE);
       dispatch({ type: 'verrouillage' });
@@ -412,6 +433,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
 
   return (
     <ShellContext.Provider value={contexte}>
+      <RecordSourceContext.Provider value={records}>
       <LoadBoundary
         cadre={(carte) => (
           <div className={racine}>
@@ -447,15 +469,15 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
             ecran={nav.ecran}
             module={module}
             modules={MODULES}
-            affichage={{ valeurs: affichage, changer: changerAffichage }}
-            ouvrirModule={ouvrirModule}
-            ouvrir={(e) => ouvrir(e)}
+            affichage={{ valeurs: affichage, changer: changeDisplay }}
+            ouvrirModule={openModule}
+            ouvrir={(e) => openScreen(e)}
             wifi={wifi}
-            collaborateur={collab?.tables && envoyerMutation ? { tablesExternes: collab.tables, envoyerMutation } : undefined}
           />
         </FramePart.Component>
         {resoudreWifi ? <ConflictDialogPart.Component resoudre={resoudreWifi} signaler={ignorer} /> : <ConflictDialogPart.Component />}
       </LoadBoundary>
+      </RecordSourceContext.Provider>
     </ShellContext.Provider>
   );
 }

@@ -62,7 +62,7 @@ function ThemeEntry({ c, testId }: { c: FrameCommands; testId?: string }) {
       libelle={sombre ? 'Mode clair' : 'Mode sombre'}
       testId={testId}
       onClick={() => {
-        c.basculerTheme();
+        c.toggleTheme();
         c.fermerTiroirs();
       }}
     />

@@ -61,7 +61,7 @@ export function Header({ c, refit }: { c: FrameCommands; refit: string }) {
       </div>
       <div className="entete-groupe entete-groupe-droite">
         {!telephone && (
-          <button type="button" className="btn btn-icone" aria-label="Changer de thème" data-testid="bouton-theme" onClick={c.basculerTheme}>
+          <button type="button" className="btn btn-icone" aria-label="Changer de thème" data-testid="bouton-theme" onClick={c.toggleTheme}>
             <Icon cle={c.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'} />
           </button>
         )}

@@ -19,7 +19,7 @@ export interface FrameCommands {
   ouvrir(ecran: ScreenKey, reinitialiser?: boolean): void;
   ouvrirModule(id: string): void;
   retour(): void;
-  basculerTheme(): void;
+  toggleTheme(): void;
   verrouiller(): void;
   tiroirModules: boolean;
   tiroirPlus: boolean;

@@ -4,12 +4,12 @@
 
 import { lazyPart } from '../../ui/lazyPart';
 
-const chargerZoneTravail = () => import('./workingArea');
+const loadWorkingArea = () => import('./workingArea');
 
-export const FramePart = lazyPart(() => chargerZoneTravail().then((m) => m.Frame));
-export const CurrentScreenPart = lazyPart(() => chargerZoneTravail().then((m) => m.CurrentScreen));
-export const CollabBannerPart = lazyPart(() => chargerZoneTravail().then((m) => m.CollabBanner));
-export const ConflictDialogPart = lazyPart(() => chargerZoneTravail().then((m) => m.ConflictDialog));
+export const FramePart = lazyPart(() => loadWorkingArea().then((m) => m.Frame));
+export const CurrentScreenPart = lazyPart(() => loadWorkingArea().then((m) => m.CurrentScreen));
+export const CollabBannerPart = lazyPart(() => loadWorkingArea().then((m) => m.CollabBanner));
+export const ConflictDialogPart = lazyPart(() => loadWorkingArea().then((m) => m.ConflictDialog));
 
 /** Fetches the working chunk ahead of need; a failure is left to the moment it is needed. */
 export async function prefetchWorkingParts(): Promise<void> {

@@ -1,0 +1,62 @@
+// The team screen's row of package buttons: export this device's records,
+// import another device's package (its conflicts open the dialog).
+
+import { useState } from 'react';
+import { Icon } from '../ui/Icon';
+import { useShell } from '../ui/shellContext';
+import { exportPackage } from './export';
+import { importPackage } from './import';
+import { announceToTeam } from '../merge/teamMessage';
+import { useFileChooser } from '../ui/useFileChooser';
+import '../ui/sync.css';
+
+interface Props {
+  /** Where the outcome is told; the team screen's message box by default. */
+  signaler?(message: string): void;
+}
+
+export function PackageRow({ signaler = announceToTeam }: Props) {
+  const s = useShell();
+  const [occupe, setOccupe] = useState(false);
+
+  const executer = async (op: () => Promise<{ message: string }>) => {
+    setOccupe(true);
+    try {
+      const r = await op();
+      if (r.message) signaler(r.message);
+    } finally {
+      setOccupe(false);
+    }
+  };
+
+  const choix = useFileChooser((fichier) =>
+    executer(async () => {
+      const r = await importPackage(fichier, s.compte.identifiant || 'proprietaire');
+      if (r.ok) await s.recompter();
+      return r;
+    }),
+  );
+
+  return (
+    <div className="rangee-paquets">
+      <button type="button" className="btn btn-sync" data-testid="btn-exporter-paquet-sync" disabled={occupe} onClick={() => executer(exportPackage)}>
+        <Icon cle="exporter" taille={16} />
+        Exporter paquet sync (.json)
+      </button>
+      <button type="button" className="btn btn-sync" data-testid="label-importer-paquet-sync" disabled={occupe} onClick={choix.ouvrir}>
+        <Icon cle="importer" taille={16} />
+        Importer paquet sync (.json)
+      </button>
+      <input
+        ref={choix.ref}
+        type="file"
+        accept="application/json"
+        className="visuellement-cache"
+        tabIndex={-1}
+        aria-hidden="true"
+        data-testid="input-importer-paquet-sync"
+        onChange={choix.onChange}
+      />
+    </div>
+  );
+}

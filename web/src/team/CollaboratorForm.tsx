@@ -1,0 +1,106 @@
+import type { FormEvent } from 'react';
+import { LabelledField } from '../ui/LabelledField';
+import { pinDigits } from '../security/brouillonAssistant';
+import { COLLABORATOR_ROLES } from '../core/roles';
+
+/** The creation form's values (the team form state). */
+export interface ValeursCollaborateur {
+  nomComplet: string;
+  identifiant: string;
+  motDePasse: string;
+  pin: string;
+  role: string;
+  telephoneWhatsapp: string;
+  nomWifi: string;
+}
+
+const LIBELLES_ROLES: Record<string, string> = {
+  gestionnaire: 'Gestionnaire (écriture + suppression + audit)',
+  operateur: 'Opérateur (saisie, sans suppression)',
+  lecteur: 'Lecteur (consultation seule)',
+};
+
+interface Props {
+  valeurs: ValeursCollaborateur;
+  changer(v: Partial<ValeursCollaborateur>): void;
+  soumettre(): void;
+  occupe: boolean;
+}
+
+/** The card "Créer un collaborateur & générer son invitation (15 min)". */
+export function CollaboratorForm({ valeurs: v, changer: change, soumettre, occupe }: Props) {
+  const send = (e: FormEvent) => {
+    e.preventDefault();
+    if (!occupe) soumettre();
+  };
+  return (
+    <form className="carte equipe-formulaire" onSubmit={send} noValidate aria-labelledby="eq-creer-titre">
+      <h2 className="carte-titre" id="eq-creer-titre">
+        Créer un collaborateur &amp; générer son invitation (15 min)
+      </h2>
+      <div className="equipe-grille">
+        <LabelledField id="eq-nom" libelle="Nom complet *">
+          <input id="eq-nom" className="champ-saisie" data-testid="collab-nom" autoComplete="off" value={v.nomComplet} onChange={(e) => change({ nomComplet: e.target.value })} />
+        </LabelledField>
+        <LabelledField id="eq-id" libelle="Identifiant *">
+          <input
+            id="eq-id"
+            className="champ-saisie"
+            data-testid="collab-id"
+            autoComplete="off"
+            autoCapitalize="none"
+            spellCheck={false}
+            value={v.identifiant}
+            onChange={(e) => change({ identifiant: e.target.value })}
+          />
+        </LabelledField>
+        <LabelledField id="eq-mdp" libelle="Mot de passe *">
+          <input
+            id="eq-mdp"
+            className="champ-saisie"
+            data-testid="collab-mdp"
+            type="password"
+            autoComplete="new-password"
+            placeholder="6 caractères min."
+            value={v.motDePasse}
+            onChange={(e) => change({ motDePasse: e.target.value })}
+          />
+        </LabelledField>
+        <LabelledField id="eq-pin" libelle="PIN (6 chiffres) *">
+          <input
+            id="eq-pin"
+            className="champ-saisie"
+            data-testid="collab-pin"
+            type="password"
+            inputMode="numeric"
+            autoComplete="off"
+            value={v.pin}
+            onChange={(e) => change({ pin: pinDigits(e.target.value) })}
+          />
+        </LabelledField>
+        <div className="equipe-role">
+          <LabelledField id="eq-role" libelle="Rôle">
+            <select id="eq-role" className="champ-saisie" data-testid="collab-role" value={v.role} onChange={(e) => change({ role: e.target.value })}>
+              {COLLABORATOR_ROLES.map((r) => (
+                <option key={r} value={r}>
+                  {LIBELLES_ROLES[r]}
+                </option>
+              ))}
+            </select>
+          </LabelledField>
+        </div>
+        <LabelledField id="eq-tel" libelle="N° WhatsApp">
+          <input id="eq-tel" className="champ-saisie" type="tel" autoComplete="off" value={v.telephoneWhatsapp} onChange={(e) => change({ telephoneWhatsapp: e.target.value })} />
+        </LabelledField>
+        <LabelledField id="eq-wifi" libelle="Nom Wi-Fi">
+          <input id="eq-wifi" className="champ-saisie" autoComplete="off" value={v.nomWifi} onChange={(e) => change({ nomWifi: e.target.value })} />
+        </LabelledField>
+      </div>
+      <div className="equipe-actions">
+        <button type="submit" className="btn btn-primaire" data-testid="btn-creer-collab" disabled={occupe}>
+          Créer collaborateur &amp; invitation 15 min
+        </button>
+      </div>
+    </form>
+  );
+}
