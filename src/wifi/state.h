@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/json.h"
-#include "main/version.h"
+#include "host/version.h"
 #include "wifi/attempts.h"
 #include "wifi/body_json.h"
 #include "wifi/promise_log.h"

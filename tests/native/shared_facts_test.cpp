@@ -6,7 +6,7 @@
 
 #include "common/json.h"
 #include "fixtures.h"
-#include "main/file_commands.h"
+#include "host/file_commands.h"
 #include "wifi/api.h"
 #include "wifi/commands.h"
 #include "wifi_test_support.h"
