@@ -26,6 +26,8 @@ export interface OptionsImport {
   fichier: Blob;
   peutEcrire: boolean;
   ecrire: EcrivainLot;
+  /** The file was read and checked: its rows are about to be written. */
+  onDebut?: (total: number) => void;
   /** After each batch: rows saved so far, rows in the file. */
   onProgression?: (faites: number, total: number) => void;
   tailleLot?: number;
@@ -126,6 +128,7 @@ export async function importCsvFile(o: OptionsImport): Promise<ResultatImport> {
   const taille = Math.max(1, o.tailleLot ?? TAILLE_LOT);
   const maintenant = o.maintenant ?? (() => new Date());
   let nb = 0;
+  o.onDebut?.(total);
   for (let debut = 1; debut < lignes.length; debut += taille) {
     const quand = maintenant();
     const lot = lignes.slice(debut, debut + taille).map((l) => valeursLigne(o.module, colonnes, cellulesLigne(l, sep), quand));
