@@ -80,6 +80,29 @@ test('a large file shows its progress and every row gets its journal entry', asy
   await expect(page.getByText('CREATION').first()).toBeVisible();
 });
 
+test('an import cut by a reload is told, once, on the next visit of the module', async ({ page }, info) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await createOwner(page);
+  await ouvrirModule(page, 'module1');
+  const lignes = ['numero_bon;quantite;prix_unitaire', ...Array.from({ length: 20_000 }, (_, i) => `B-${i};${i % 50};2500`)];
+  const fichier = info.outputPath('ventes.csv');
+  await writeFile(fichier, lignes.join('\r\n'));
+  await page.getByTestId('csv-import-module1').setInputFiles(fichier);
+  // some batches are saved, the file is far from done
+  await page.waitForFunction(() => {
+    const m = JSON.parse(localStorage.getItem('veldra-import-csv-module1') ?? 'null') as { enregistrees?: number } | null;
+    return (m?.enregistrees ?? 0) > 0;
+  });
+  await page.reload();
+  await page.getByTestId('nav-accueil').click();
+  await ouvrirModule(page, 'module1');
+  const message = page.getByTestId('message-info-module');
+  await expect(message).toContainText(/Import interrompu : [\d ]+ lignes sur 20 000 de « ventes\.csv » ont été enregistrées\./);
+  await page.getByTestId('nav-accueil').click();
+  await ouvrirModule(page, 'module1');
+  await expect(page.getByText('Import interrompu')).toHaveCount(0);
+});
+
 test('WhatsApp: the host opens the exact click-to-chat link of the record summary', async ({ page }) => {
   await pontEnregistreur(page);
   await page.setViewportSize({ width: 1280, height: 900 });

@@ -27,9 +27,15 @@ async function journal(): Promise<EntreeJournal[]> {
 beforeEach(freshDatabase);
 
 describe('CSV import', () => {
-  it('a header of keys fills those fields, computes the totals, dates today, leaves the rest absent', async () => {
+  it('a header of keys fills those fields, computes the totals, dates today, leaves the rest absent and names it', async () => {
     const r = await importFile('numero_bon;quantite;prix_unitaire\nB-1;12;2 500\n');
-    expect(r).toEqual({ ok: true, message: '1 ligne(s) importée(s) depuis le fichier CSV.', nb: 1 });
+    expect(r).toEqual({
+      ok: true,
+      message:
+        '1 ligne(s) importée(s) depuis le fichier CSV. Colonnes absentes du fichier : « Date pêche / vente », « Date enlèvement », « Client / Mareyeuse », ' +
+        '« Espèce & présentation », « Unité facturée », « Montant reçu », « Paiement », « État vente », « N° étang/bassin, poids moyen (g) & glace ».',
+      nb: 1,
+    });
     const [f] = await stockes();
     expect(f).toMatchObject({
       numero_bon: 'B-1',
@@ -97,7 +103,7 @@ describe('CSV import', () => {
       nom_client: ['+242 06 123 4567', '-Awa', 'Ferme'][i],
     }));
     const r = await importFile(contenuCsv(MODULE1, source));
-    expect(r.nb).toBe(3);
+    expect(r).toEqual({ ok: true, nb: 3, message: '3 ligne(s) importée(s) depuis le fichier CSV.' });
     const relus = (await stockes()).sort((a, b) => String(a.numero_bon).localeCompare(String(b.numero_bon)));
     for (let i = 0; i < 3; i++) {
       for (const c of MODULE1.champs) expect([c.cle, relus[i][c.cle]]).toEqual([c.cle, source[i][c.cle]]);
@@ -133,7 +139,9 @@ describe('CSV import', () => {
     const write: EcrivainLot = async (lot) => (++appels === 3 ? { ok: false, nb: 0, message: 'Enregistrement impossible : quota dépassé' } : local(lot));
     const lignes = Array.from({ length: 30 }, (_, i) => `B-${i}`);
     const r = await importFile(['numero_bon', ...lignes].join('\n'), { tailleLot: 10, ecrire: write });
-    expect(r).toEqual({ ok: false, nb: 20, message: '20 ligne(s) importée(s) depuis le fichier CSV. Enregistrement impossible : quota dépassé' });
+    expect(r.ok).toBe(false);
+    expect(r.nb).toBe(20);
+    expect(r.message).toMatch(/^20 ligne\(s\) importée\(s\) depuis le fichier CSV\. Colonnes absentes du fichier : « Date pêche \/ vente », .* Enregistrement impossible : quota dépassé$/);
     expect(await stockes()).toHaveLength(20);
     expect(await verify()).toMatchObject({ intact: true, total: 20 });
   });
@@ -159,7 +167,8 @@ describe('CSV import', () => {
         return { ok: true, nb: lot.length, message: '' };
       },
     });
-    expect(r).toEqual({ ok: true, nb: 50_000, message: '50000 ligne(s) importée(s) depuis le fichier CSV.' });
+    expect(r).toMatchObject({ ok: true, nb: 50_000 });
+    expect(r.message).toMatch(/^50000 ligne\(s\) importée\(s\) depuis le fichier CSV\. Colonnes absentes du fichier : /);
     expect(recus).toBe(50_000);
     expect(derniere).toMatchObject({ numero_bon: 'B-49999', quantite: 99, observations: 'Obs "49999" ; fin' });
   });

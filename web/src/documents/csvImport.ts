@@ -13,6 +13,8 @@ export const MESSAGE_IMPORT_REFUSE = 'Rôle Lecteur : import CSV refusé.';
 export const MESSAGE_CSV_VIDE = 'Le fichier CSV ne contient aucune donnée à importer.';
 export const MESSAGE_CSV_ILLISIBLE = "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.";
 export const messageImportes = (n: number): string => `${n} ligne(s) importée(s) depuis le fichier CSV.`;
+export const messageColonnesAbsentes = (libelles: readonly string[]): string =>
+  libelles.length === 0 ? '' : `Colonnes absentes du fichier : ${libelles.map((l) => `« ${l} »`).join(', ')}.`;
 
 /** Rows per write batch (one transaction each on the master device). */
 export const TAILLE_LOT = 250;
@@ -24,6 +26,8 @@ export interface OptionsImport {
   fichier: Blob;
   peutEcrire: boolean;
   ecrire: EcrivainLot;
+  /** The file was read and checked: its rows are about to be written. */
+  onDebut?: (total: number) => void;
   /** After each batch: rows saved so far, rows in the file. */
   onProgression?: (faites: number, total: number) => void;
   tailleLot?: number;
@@ -50,6 +54,12 @@ export function colonnesImport(module: ModuleDef, entetes: readonly string[]): (
     const t = e.toLowerCase();
     return module.champs.find((c) => c.cle.toLowerCase() === t || c.libelle.toLowerCase() === t) ?? null;
   });
+}
+
+/** Labels of the module's fields no column fills; computed fields are worked out anyway. */
+export function colonnesAbsentes(module: ModuleDef, colonnes: readonly (FieldDef | null)[]): string[] {
+  const remplis = new Set(colonnes.filter((c): c is FieldDef => c !== null).map((c) => c.cle));
+  return module.champs.filter((c) => c.type !== 'calcule' && !remplis.has(c.cle)).map((c) => c.libelle);
 }
 
 /** The values of one data line: mapped cells, then generated defaults, then computed fields. */
@@ -112,10 +122,13 @@ export async function importCsvFile(o: OptionsImport): Promise<ResultatImport> {
     for (let k = entetes.length; k < cellules.length; k++) if (cellules[k] !== '') return illisible;
   }
 
+  const absentes = messageColonnesAbsentes(colonnesAbsentes(o.module, colonnes));
+  const conclure = (...parties: string[]) => parties.filter((x) => x !== '').join(' ');
   const total = lignes.length - 1;
   const taille = Math.max(1, o.tailleLot ?? TAILLE_LOT);
   const maintenant = o.maintenant ?? (() => new Date());
   let nb = 0;
+  o.onDebut?.(total);
   for (let debut = 1; debut < lignes.length; debut += taille) {
     const quand = maintenant();
     const lot = lignes.slice(debut, debut + taille).map((l) => valeursLigne(o.module, colonnes, cellulesLigne(l, sep), quand));
@@ -127,9 +140,9 @@ export async function importCsvFile(o: OptionsImport): Promise<ResultatImport> {
     }
     nb += r.nb;
     o.onProgression?.(nb, total);
-    if (!r.ok) return { ok: false, message: `${messageImportes(nb)} ${r.message}`.trim(), nb };
+    if (!r.ok) return { ok: false, message: conclure(messageImportes(nb), absentes, r.message.trim()), nb };
   }
-  return { ok: true, message: messageImportes(nb), nb };
+  return { ok: true, message: conclure(messageImportes(nb), absentes), nb };
 }
 
 /** Rows written one by one (a collaborator's mutations): a refused row is not counted, the others go on. */

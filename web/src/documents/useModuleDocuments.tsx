@@ -2,10 +2,11 @@
 // PDF, print, blank form, CSV and WhatsApp, each reporting one line in the
 // module's information strip.
 
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { ModuleDef, Valeurs } from '../core/catalogue';
 import { exportCsvFile } from './csvExport';
 import { importCsvFile, MESSAGE_IMPORT_REFUSE, type EcrivainLot } from './csvImport';
+import { takeInterruptedImport, trackImport } from './csvImportMarker';
 import { buildDocument, nomExportPdf } from './documentBuilders';
 import { messageErreurExport, messageErreurImpression, messageExportPdf, messageFicheVierge, messageImpression } from './documentMessages';
 import type { ModeleDocument } from './documentModel';
@@ -53,6 +54,12 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
   const [orientationListe, setOrientationListe] = useState<Orientation>(() => readOrientation('liste'));
   const [orientationFiche, setOrientationFiche] = useState<Orientation>(() => readOrientation('fiche'));
   const listeChangee = useRef(false);
+
+  // An import of this module cut short by a reload or a closed window: say what it saved, once.
+  useEffect(() => {
+    const m = takeInterruptedImport(module.id);
+    if (m) setMessage(m);
+  }, [module.id, setMessage]);
   const [demande, setDemande] = useState<DemandeDocumentVue | null>(null);
   const [enCours, setEnCours] = useState<ReadonlySet<string>>(new Set());
   const verrous = useRef(new Set<string>());
@@ -193,15 +200,23 @@ export function useModuleDocuments(o: OptionsDocumentsModule) {
         }
         if (!fichier) return;
         const debut = Date.now();
-        const r = await importCsvFile({
-          module,
-          fichier,
-          peutEcrire: true,
-          ecrire: o.ecrivainImport(),
-          onProgression: (n, total) => {
-            if (Date.now() - debut >= DELAI_PROGRESSION_MS) setMessage(`${n} / ${total} lignes importées`);
-          },
-        });
+        const suivi = trackImport(module.id, fichier.name);
+        let r: Awaited<ReturnType<typeof importCsvFile>>;
+        try {
+          r = await importCsvFile({
+            module,
+            fichier,
+            peutEcrire: true,
+            ecrire: o.ecrivainImport(),
+            onDebut: suivi.begin,
+            onProgression: (n, total) => {
+              suivi.progress(n);
+              if (Date.now() - debut >= DELAI_PROGRESSION_MS) setMessage(`${n} / ${total} lignes importées`);
+            },
+          });
+        } finally {
+          suivi.end();
+        }
         if (r.nb > 0) await o.apresImport();
         setMessage(r.message);
       }, 0),

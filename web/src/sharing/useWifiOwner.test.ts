@@ -4,7 +4,7 @@ import { freshDatabase } from '../core/dbTestUtil';
 import { structureParDefaut } from '../core/identity';
 import { writeInvitations } from '../security/invitationStore';
 import { createInvitation } from '../security/invitations';
-import { useWifiOwner } from './useWifiOwner';
+import { PAS_ACTIVITE_MS, useWifiOwner } from './useWifiOwner';
 import { CLE_MUTATIONS_EN_ATTENTE } from './pending';
 import { FauxHoteWifi } from './testHost';
 
@@ -64,6 +64,47 @@ describe('useWifiOwner', () => {
     await act(() => vi.advanceTimersByTimeAsync(6000));
     await act(() => result.current.echangerMaintenant());
     expect(tirages(hote)).toBe(avant);
+  });
+
+  test('exchanges that bring nothing new leave the state alone; a real change is followed', async () => {
+    const hote = new FauxHoteWifi().installer();
+    const session = { token: 't', compte_id: 'c', identifiant: 'awa.k', nom_complet: 'Awa', role: 'operateur', device_label: 'X', cree_le_ms: 0, derniere_activite_ms: 1_000, expire_le_ms: 0, revoquee: false };
+    hote.sessions = [session];
+    hote.refus = { 'awa.k': 1 };
+    let rendus = 0;
+    const { result } = renderHook(() => {
+      rendus++;
+      return useWifiOwner({ pret: true, structure, recompter: async () => {} });
+    });
+    await vi.waitFor(() => expect(hote.appels).toContain('etat_serveur_wifi'));
+    await act(async () => {
+      await result.current.basculer('Admin');
+    });
+    await act(() => result.current.echangerMaintenant());
+    expect(result.current.statut.sessions).toEqual([session]);
+
+    const statut = result.current.statut;
+    const refus = result.current.refus;
+    const avant = rendus;
+    // the collaborator keeps working: its last activity moves by a few seconds each time
+    for (let i = 1; i <= 5; i++) {
+      hote.sessions = [{ ...session, derniere_activite_ms: 1_000 + i * 2_000 }];
+      hote.refus = { 'awa.k': 1 };
+      await act(() => result.current.echangerMaintenant());
+    }
+    expect(tirages(hote)).toBeGreaterThanOrEqual(6);
+    expect(rendus).toBe(avant);
+    expect(result.current.statut).toBe(statut);
+    expect(result.current.refus).toBe(refus);
+
+    hote.sessions = [{ ...session, derniere_activite_ms: 1_000 + PAS_ACTIVITE_MS }];
+    await act(() => result.current.echangerMaintenant());
+    expect(result.current.statut.sessions[0].derniere_activite_ms).toBe(1_000 + PAS_ACTIVITE_MS);
+    hote.sessions = [];
+    hote.refus = { 'awa.k': 2 };
+    await act(() => result.current.echangerMaintenant());
+    expect(result.current.statut.sessions).toEqual([]);
+    expect(result.current.refus).toEqual({ 'awa.k': 2 });
   });
 
   test('without a native host: no status asked, no exchange', async () => {

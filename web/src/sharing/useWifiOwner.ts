@@ -14,6 +14,25 @@ import { toggleSharing, revoquerAppareil, type ResultatBascule } from './toggle'
 /** Period of the exchange while the server runs. */
 export const PERIODE_ECHANGE_MS = 2000;
 
+/**
+ * A session's last activity moves with every request of its collaborator;
+ * followed only when it moved this much, so that the page is not redrawn at
+ * every exchange while a collaborator works.
+ */
+export const PAS_ACTIVITE_MS = 30_000;
+
+/** Same sessions as far as the owner's page shows them. */
+export function sameSessions(a: readonly SessionWifi[], b: readonly SessionWifi[]): boolean {
+  if (a.length !== b.length) return false;
+  return a.every((x, i) => {
+    const y = b[i];
+    if (Math.abs(x.derniere_activite_ms - y.derniere_activite_ms) >= PAS_ACTIVITE_MS) return false;
+    return JSON.stringify({ ...x, derniere_activite_ms: 0 }) === JSON.stringify({ ...y, derniere_activite_ms: 0 });
+  });
+}
+
+const sameJson = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+
 export interface WifiOwner {
   statut: StatutServeur;
   invitations: Invitation[];
@@ -46,23 +65,29 @@ export function useWifiOwner({ pret, structure, recompter: recount }: Options): 
   memoire.current = { invitations, structure };
   const courant = useRef(statut);
   courant.current = statut;
+  const refusRef = useRef(refus);
+  refusRef.current = refus;
   const recountRef = useRef(recount);
   recountRef.current = recount;
 
   const echange = useMemo(() => createWifiExchange(() => memoire.current), []);
 
+  // State is set only when it really changed: every set redraws the whole shell.
   const suivre = useCallback(async (r: ResultatEchange) => {
     if (r.saute) return;
-    if (r.sessions !== null && courant.current.actif) {
+    const avant = courant.current;
+    if (r.sessions !== null && avant.actif) {
       const sessions = r.sessions;
       const revision = r.revision ?? 0;
-      setStatut((s) => (s.actif ? { ...s, sessions, revision } : s));
+      if (avant.revision !== revision || !sameSessions(avant.sessions, sessions)) {
+        setStatut((s) => (s.actif ? { ...s, sessions, revision } : s));
+      }
     }
-    if (r.refus !== null) {
+    if (r.refus !== null && !sameJson(refusRef.current, r.refus)) {
       const vus = r.refus;
-      setRefus((avant) => (JSON.stringify(avant) === JSON.stringify(vus) ? avant : vus));
+      setRefus((deja) => (sameJson(deja, vus) ? deja : vus));
     }
-    if (r.invitations) setInvitations(r.invitations);
+    if (r.invitations && !sameJson(memoire.current.invitations, r.invitations)) setInvitations(r.invitations);
     if (r.comptesMaj) setVersionComptes((n) => n + 1);
     if (r.ecrites > 0) await recountRef.current();
   }, []);
