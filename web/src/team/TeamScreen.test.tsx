@@ -37,7 +37,7 @@ interface Faux {
 }
 
 /** Mounts the screen over a Wi-Fi state kept in React state, as the shell keeps it; resolves once the accounts show. */
-async function monter(faux: Faux) {
+async function monter(faux: Faux, contexte: ShellContextValue = shell) {
   function Banc() {
     const [invitations, setInvitations] = useState<Invitation[]>([]);
     const [statut, setStatut] = useState<StatutServeur>(statutParDefaut());
@@ -58,7 +58,7 @@ async function monter(faux: Faux) {
       },
     };
     return (
-      <ShellContext.Provider value={shell}>
+      <ShellContext.Provider value={contexte}>
         <TeamScreen wifi={wifi} />
       </ShellContext.Provider>
     );
@@ -147,6 +147,17 @@ describe('team screen', { timeout: 20_000 }, () => {
 
     await u.click(screen.getByTestId('btn-toggle-wifi'));
     await waitFor(() => expect(screen.getByTestId('lien-invitation-genere').textContent).toContain(`http://192.168.1.34:47820/rejoindre-equipe?invite=${code}`));
+  });
+
+  test('an owner without a full name signs the invitation with the organisation', async () => {
+    const u = userEvent.setup();
+    const sansNom = { ...proprietaire, nom_complet: proprietaire.identifiant };
+    await monter({ echanges: 0, basculer: null }, { ...shell, compte: sansNom, structure: { ...shell.structure, nomOrganisme: 'Pisciculture Kaba' } });
+    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
+    const texte = (await screen.findByTestId('bloc-invitation')).textContent!;
+    expect(texte).toContain('demandez-en une nouvelle à Pisciculture Kaba.');
+    expect(texte).not.toContain('nouvelle à Admin');
   });
 
   test('checking a code consumes it; checking again is refused', async () => {
