@@ -149,6 +149,26 @@ describe('team screen', { timeout: 20_000 }, () => {
     await waitFor(() => expect(screen.getByTestId('lien-invitation-genere').textContent).toContain(`http://192.168.1.34:47820/rejoindre-equipe?invite=${code}`));
   });
 
+  test('the full name shows its length and a name over 60 characters is refused, the form kept', async () => {
+    const u = userEvent.setup();
+    await monter({ echanges: 0, basculer: null });
+    const nom = screen.getByTestId('collab-nom');
+    expect(screen.getByTestId('collab-nom-longueur').textContent).toBe('0 / 60 caractères');
+    await u.click(nom);
+    await u.paste('Awa Kouassi');
+    expect(screen.getByTestId('collab-nom-longueur').textContent).toBe('11 / 60 caractères');
+    await u.clear(nom);
+    await u.paste('K'.repeat(306));
+    expect(screen.getByTestId('collab-nom-longueur').textContent).toBe('306 / 60 caractères : 246 de trop');
+    expect(nom.getAttribute('aria-invalid')).toBe('true');
+    await u.type(screen.getByTestId('collab-id'), 'kk');
+    await u.type(screen.getByTestId('collab-mdp'), 'bassin1');
+    await u.type(screen.getByTestId('collab-pin'), '123456');
+    await u.click(screen.getByTestId('btn-creer-collab'));
+    expect(message()).toBe('Le nom complet ne peut pas dépasser 60 caractères (306 saisis) : raccourcissez-le.');
+    expect(valeur(nom)).toBe('K'.repeat(306));
+  });
+
   test('an owner without a full name signs the invitation with the organisation', async () => {
     const u = userEvent.setup();
     const sansNom = { ...proprietaire, nom_complet: proprietaire.identifiant };
