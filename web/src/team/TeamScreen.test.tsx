@@ -64,7 +64,7 @@ async function monter(faux: Faux, contexte: ShellContextValue = shell) {
     );
   }
   render(<Banc />);
-  await screen.findByText('Admin', { selector: 'td' });
+  await screen.findByText('Admin', { selector: 'td > span' });
 }
 
 const valeur = (e: HTMLElement) => (e as HTMLInputElement).value;
@@ -104,7 +104,7 @@ describe('team screen', { timeout: 20_000 }, () => {
   test('the accounts table: badges and actions by role and state', async () => {
     await (await getDb()).put(TABLES.comptes, { ...awa, id: 'b', identifiant: 'bea', actif: false, premier_acces: true });
     await monter({ echanges: 0, basculer: null });
-    const ligne = async (id: string) => within(await screen.findByText(id, { selector: 'td' })).getByText(id).closest('tr')!;
+    const ligne = async (id: string) => within(await screen.findByText(id, { selector: 'td > span' })).getByText(id).closest('tr')!;
     const admin = await ligne('Admin');
     expect(admin.textContent).toContain('Propriétaire—ActifMaître');
     expect(within(admin).queryAllByRole('button')).toEqual([]);
@@ -116,7 +116,7 @@ describe('team screen', { timeout: 20_000 }, () => {
     const u = userEvent.setup();
     const faux = { echanges: 0, basculer: { ...statutParDefaut(), actif: true, url_base: 'http://192.168.1.34:47820/' } };
     await monter(faux);
-    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
     const code = (await screen.findByTestId('code-invitation-genere')).textContent!;
     expect(message()).toBe(`Nouvelle invitation 15 minutes générée pour Awa Kouassi : code ${code}.`);
@@ -173,7 +173,7 @@ describe('team screen', { timeout: 20_000 }, () => {
     const u = userEvent.setup();
     const sansNom = { ...proprietaire, nom_complet: proprietaire.identifiant };
     await monter({ echanges: 0, basculer: null }, { ...shell, compte: sansNom, structure: { ...shell.structure, nomOrganisme: 'Pisciculture Kaba' } });
-    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
     const texte = (await screen.findByTestId('bloc-invitation')).textContent!;
     expect(texte).toContain('demandez-en une nouvelle à Pisciculture Kaba.');
@@ -183,7 +183,7 @@ describe('team screen', { timeout: 20_000 }, () => {
   test('checking a code consumes it; checking again is refused', async () => {
     const u = userEvent.setup();
     await monter({ echanges: 0, basculer: null });
-    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
     const code = (await screen.findByTestId('code-invitation-genere')).textContent!;
     await u.type(screen.getByTestId('input-rejoindre-code'), `${code}9`);
@@ -200,11 +200,11 @@ describe('team screen', { timeout: 20_000 }, () => {
     const u = userEvent.setup();
     const faux = { echanges: 0, basculer: null };
     await monter(faux);
-    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Révoquer' }));
     await waitFor(() => expect(message()).toBe('Accès de awa.k révoqué immédiatement.'));
     expect(faux.echanges).toBe(1);
-    const apres = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const apres = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await waitFor(() => expect(apres.textContent).toContain('RévoquéRéactiver'));
   });
 });
