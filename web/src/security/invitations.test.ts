@@ -4,6 +4,7 @@ import {
   codeInvitation,
   completerExpireLeMs,
   createInvitation,
+  invitationSigner,
   lienInvitation,
   messageInvitation,
   checkInvitation,
@@ -149,5 +150,18 @@ describe('messageInvitation', () => {
   test('hours and minutes take two digits', () => {
     const matin = createInvitation(POUR, new Date(2026, 0, 5, 8, 1, 0).getTime(), () => 1);
     expect(messageInvitation('X', matin, 'W', 'P').split('\n')[12]).toBe("Valable jusqu'à *08:16*, soit 15 minutes après sa génération.");
+  });
+});
+
+describe('invitationSigner', () => {
+  // At first start an owner who leaves the signatory empty gets the login as full name.
+  test.each([
+    ['a real full name', { identifiant: 'proprietaire', nom_complet: 'Jean Mabiala' }, 'Ferme Kaba', 'Jean Mabiala'],
+    ['the login copied as full name', { identifiant: 'proprietaire', nom_complet: 'proprietaire' }, 'Ferme Kaba', 'Ferme Kaba'],
+    ['the login in other case and blanks', { identifiant: 'Admin', nom_complet: ' admin ' }, ' Ferme Kaba ', 'Ferme Kaba'],
+    ['an empty full name', { identifiant: 'proprietaire', nom_complet: '' }, 'Ferme Kaba', 'Ferme Kaba'],
+    ['no organisation name either', { identifiant: 'proprietaire', nom_complet: 'proprietaire' }, '  ', 'proprietaire'],
+  ])('%s', (_cas, compte, organisme, attendu) => {
+    expect(invitationSigner(compte, organisme)).toBe(attendu);
   });
 });

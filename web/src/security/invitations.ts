@@ -125,6 +125,17 @@ export function heureLocale(iso: string): string {
   return `${deuxChiffres(d.getHours())}:${deuxChiffres(d.getMinutes())}`;
 }
 
+/**
+ * Who signs the invitation message: the account's full name; when the account has none
+ * (at first start an empty signatory makes it a copy of the login), the organisation's name.
+ */
+export function invitationSigner(account: { identifiant: string; nom_complet: string }, organisationName: string): string {
+  const fullName = (account.nom_complet ?? '').trim();
+  const login = (account.identifiant ?? '').trim();
+  if (fullName && fullName.toLowerCase() !== login.toLowerCase()) return fullName;
+  return (organisationName ?? '').trim() || fullName || login;
+}
+
 /** The 18-line invitation message (asterisks are WhatsApp bold). */
 export function messageInvitation(nomApplication: string, invitation: Invitation, nomWifi: string, nomProprietaire: string): string {
   const reseau = nomWifi.trim() === '' ? "le réseau Wi-Fi de l'équipe" : nomWifi;

@@ -74,9 +74,13 @@ export function WifiOwnerPanel({ statut, occupe, basculer, revoquer }: Props) {
                 <tbody>
                   {statut.sessions.map((s) => (
                     <tr key={s.token}>
-                      <td>{`${s.nom_complet} (${s.identifiant})`}</td>
+                      <td>
+                        <span className="equipe-texte-libre">{`${s.nom_complet} (${s.identifiant})`}</span>
+                      </td>
                       <td>{roleLabel(s.role)}</td>
-                      <td>{s.device_label}</td>
+                      <td>
+                        <span className="equipe-texte-libre">{s.device_label}</span>
+                      </td>
                       <td className="equipe-centre mono">{heureActivite(s.derniere_activite_ms)}</td>
                       <td className="equipe-centre">
                         <button type="button" className="btn btn-destructif" onClick={() => revoquer(s)}>

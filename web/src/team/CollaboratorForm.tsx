@@ -2,6 +2,7 @@ import type { FormEvent } from 'react';
 import { LabelledField } from '../ui/LabelledField';
 import { pinDigits } from '../security/brouillonAssistant';
 import { COLLABORATOR_ROLES } from '../core/roles';
+import { FULL_NAME_MAX, fullNameLength } from './team';
 
 /** The creation form's values (the team form state). */
 export interface ValeursCollaborateur {
@@ -29,6 +30,8 @@ interface Props {
 
 /** The card "Créer un collaborateur & générer son invitation (15 min)". */
 export function CollaboratorForm({ valeurs: v, changer: change, soumettre, occupe }: Props) {
+  const longueurNom = fullNameLength(v.nomComplet);
+  const nomTropLong = longueurNom > FULL_NAME_MAX;
   const send = (e: FormEvent) => {
     e.preventDefault();
     if (!occupe) soumettre();
@@ -40,7 +43,21 @@ export function CollaboratorForm({ valeurs: v, changer: change, soumettre, occup
       </h2>
       <div className="equipe-grille">
         <LabelledField id="eq-nom" libelle="Nom complet *">
-          <input id="eq-nom" className="champ-saisie" data-testid="collab-nom" autoComplete="off" value={v.nomComplet} onChange={(e) => change({ nomComplet: e.target.value })} />
+          <input
+            id="eq-nom"
+            className="champ-saisie"
+            data-testid="collab-nom"
+            autoComplete="off"
+            aria-describedby="eq-nom-longueur"
+            aria-invalid={nomTropLong || undefined}
+            value={v.nomComplet}
+            onChange={(e) => change({ nomComplet: e.target.value })}
+          />
+          <span id="eq-nom-longueur" className={nomTropLong ? 'equipe-compteur message-erreur' : 'equipe-compteur'} data-testid="collab-nom-longueur">
+            {nomTropLong
+              ? `${longueurNom} / ${FULL_NAME_MAX} caractères : ${longueurNom - FULL_NAME_MAX} de trop`
+              : `${longueurNom} / ${FULL_NAME_MAX} caractères`}
+          </span>
         </LabelledField>
         <LabelledField id="eq-id" libelle="Identifiant *">
           <input

@@ -67,8 +67,12 @@ export function TeamAccountsTable(p: Props) {
         <tbody>
           {p.comptes.map((c) => (
             <tr key={c.id} data-identifiant={c.identifiant}>
-              <td className="mono">{c.identifiant}</td>
-              <td>{c.nom_complet}</td>
+              <td className="mono">
+                <span className="equipe-texte-libre">{c.identifiant}</span>
+              </td>
+              <td>
+                <span className="equipe-texte-libre">{c.nom_complet}</span>
+              </td>
               <td>{roleLabel(c.role)}</td>
               <td>{premierAcces(c)}</td>
               <td>

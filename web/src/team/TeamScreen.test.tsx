@@ -37,7 +37,7 @@ interface Faux {
 }
 
 /** Mounts the screen over a Wi-Fi state kept in React state, as the shell keeps it; resolves once the accounts show. */
-async function monter(faux: Faux) {
+async function monter(faux: Faux, contexte: ShellContextValue = shell) {
   function Banc() {
     const [invitations, setInvitations] = useState<Invitation[]>([]);
     const [statut, setStatut] = useState<StatutServeur>(statutParDefaut());
@@ -58,13 +58,13 @@ async function monter(faux: Faux) {
       },
     };
     return (
-      <ShellContext.Provider value={shell}>
+      <ShellContext.Provider value={contexte}>
         <TeamScreen wifi={wifi} />
       </ShellContext.Provider>
     );
   }
   render(<Banc />);
-  await screen.findByText('Admin', { selector: 'td' });
+  await screen.findByText('Admin', { selector: 'td > span' });
 }
 
 const valeur = (e: HTMLElement) => (e as HTMLInputElement).value;
@@ -104,7 +104,7 @@ describe('team screen', { timeout: 20_000 }, () => {
   test('the accounts table: badges and actions by role and state', async () => {
     await (await getDb()).put(TABLES.comptes, { ...awa, id: 'b', identifiant: 'bea', actif: false, premier_acces: true });
     await monter({ echanges: 0, basculer: null });
-    const ligne = async (id: string) => within(await screen.findByText(id, { selector: 'td' })).getByText(id).closest('tr')!;
+    const ligne = async (id: string) => within(await screen.findByText(id, { selector: 'td > span' })).getByText(id).closest('tr')!;
     const admin = await ligne('Admin');
     expect(admin.textContent).toContain('Propriétaire—ActifMaître');
     expect(within(admin).queryAllByRole('button')).toEqual([]);
@@ -116,7 +116,7 @@ describe('team screen', { timeout: 20_000 }, () => {
     const u = userEvent.setup();
     const faux = { echanges: 0, basculer: { ...statutParDefaut(), actif: true, url_base: 'http://192.168.1.34:47820/' } };
     await monter(faux);
-    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
     const code = (await screen.findByTestId('code-invitation-genere')).textContent!;
     expect(message()).toBe(`Nouvelle invitation 15 minutes générée pour Awa Kouassi : code ${code}.`);
@@ -149,10 +149,41 @@ describe('team screen', { timeout: 20_000 }, () => {
     await waitFor(() => expect(screen.getByTestId('lien-invitation-genere').textContent).toContain(`http://192.168.1.34:47820/rejoindre-equipe?invite=${code}`));
   });
 
+  test('the full name shows its length and a name over 60 characters is refused, the form kept', async () => {
+    const u = userEvent.setup();
+    await monter({ echanges: 0, basculer: null });
+    const nom = screen.getByTestId('collab-nom');
+    expect(screen.getByTestId('collab-nom-longueur').textContent).toBe('0 / 60 caractères');
+    await u.click(nom);
+    await u.paste('Awa Kouassi');
+    expect(screen.getByTestId('collab-nom-longueur').textContent).toBe('11 / 60 caractères');
+    await u.clear(nom);
+    await u.paste('K'.repeat(306));
+    expect(screen.getByTestId('collab-nom-longueur').textContent).toBe('306 / 60 caractères : 246 de trop');
+    expect(nom.getAttribute('aria-invalid')).toBe('true');
+    await u.type(screen.getByTestId('collab-id'), 'kk');
+    await u.type(screen.getByTestId('collab-mdp'), 'bassin1');
+    await u.type(screen.getByTestId('collab-pin'), '123456');
+    await u.click(screen.getByTestId('btn-creer-collab'));
+    expect(message()).toBe('Le nom complet ne peut pas dépasser 60 caractères (306 saisis) : raccourcissez-le.');
+    expect(valeur(nom)).toBe('K'.repeat(306));
+  });
+
+  test('an owner without a full name signs the invitation with the organisation', async () => {
+    const u = userEvent.setup();
+    const sansNom = { ...proprietaire, nom_complet: proprietaire.identifiant };
+    await monter({ echanges: 0, basculer: null }, { ...shell, compte: sansNom, structure: { ...shell.structure, nomOrganisme: 'Pisciculture Kaba' } });
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
+    await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
+    const texte = (await screen.findByTestId('bloc-invitation')).textContent!;
+    expect(texte).toContain('demandez-en une nouvelle à Pisciculture Kaba.');
+    expect(texte).not.toContain('nouvelle à Admin');
+  });
+
   test('checking a code consumes it; checking again is refused', async () => {
     const u = userEvent.setup();
     await monter({ echanges: 0, basculer: null });
-    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Inviter (15 min)' }));
     const code = (await screen.findByTestId('code-invitation-genere')).textContent!;
     await u.type(screen.getByTestId('input-rejoindre-code'), `${code}9`);
@@ -169,11 +200,11 @@ describe('team screen', { timeout: 20_000 }, () => {
     const u = userEvent.setup();
     const faux = { echanges: 0, basculer: null };
     await monter(faux);
-    const ligne = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const ligne = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await u.click(within(ligne).getByRole('button', { name: 'Révoquer' }));
     await waitFor(() => expect(message()).toBe('Accès de awa.k révoqué immédiatement.'));
     expect(faux.echanges).toBe(1);
-    const apres = (await screen.findByText('awa.k', { selector: 'td' })).closest('tr')!;
+    const apres = (await screen.findByText('awa.k', { selector: 'td > span' })).closest('tr')!;
     await waitFor(() => expect(apres.textContent).toContain('RévoquéRéactiver'));
   });
 });

@@ -6,7 +6,7 @@ import { readAccounts, type Compte } from '../security/accounts';
 import { CodeCheckCard } from './CodeCheckCard';
 import { CollaboratorForm, type ValeursCollaborateur } from './CollaboratorForm';
 import { InvitationCard } from './InvitationCard';
-import { adresseBase, lienInvitation, messageInvitation, type Invitation } from '../security/invitations';
+import { adresseBase, invitationSigner, lienInvitation, messageInvitation, type Invitation } from '../security/invitations';
 import { toggleActive, createCollaborator, reinviter, confirmCode } from './team';
 import { TeamAccountsTable } from './TeamAccountsTable';
 import './team.css';
@@ -144,7 +144,7 @@ export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
       setMessage((await wifi.revoquerAppareil(s, utilisateur)).message);
     });
 
-  const texteInvitation = affichee ? messageInvitation(NOM_APPLICATION, affichee, form.nomWifi, shell.compte.nom_complet) : '';
+  const texteInvitation = affichee ? messageInvitation(NOM_APPLICATION, affichee, form.nomWifi, invitationSigner(shell.compte, shell.structure.nomOrganisme)) : '';
   const copier = async (texte: string, reussite: string) => setMessage((await copierTexte(texte)) ? reussite : MESSAGE_COPIE_IMPOSSIBLE);
 
   return (

@@ -5,7 +5,7 @@ import { verify, type EntreeJournal } from '../core/journal';
 import type { Compte } from '../security/accounts';
 import { readInvitations } from '../security/invitationStore';
 import { createInvitation, type Invitation } from '../security/invitations';
-import { toggleActive, createCollaborator, reinviter, confirmCode, type SaisieCollaborateur } from './team';
+import { toggleActive, createCollaborator, reinviter, confirmCode, refusSaisie, type SaisieCollaborateur } from './team';
 
 const T0 = Date.UTC(2026, 10, 28, 9, 15, 0, 0);
 const BASE = 'http://192.168.1.34:47820/';
@@ -58,12 +58,18 @@ describe('createCollaborator', () => {
     ['PIN of 5 digits', { pin: '12345' }, COMBINE],
     ['PIN with a letter', { pin: '12345a' }, COMBINE],
     ["the owner's identifiant in another case", { identifiant: ' ADMIN ' }, 'Cet identifiant existe déjà sur cet appareil.'],
+    ['a full name of 61 letters', { nomComplet: 'A'.repeat(61) }, 'Le nom complet ne peut pas dépasser 60 caractères (61 saisis) : raccourcissez-le.'],
+    ['a full name of 306 letters', { nomComplet: ` ${'é'.repeat(306)} ` }, 'Le nom complet ne peut pas dépasser 60 caractères (306 saisis) : raccourcissez-le.'],
   ])('refuses %s and writes nothing', async (_l, s, message) => {
     const r = await createCollaborator(saisie(s), [proprietaire], { utilisateur: 'Admin', base: BASE, invitations: [] });
     expect(r).toEqual({ ok: false, message });
     expect(await comptes()).toEqual([proprietaire]);
     expect((await readInvitations()).invitations).toBeNull();
     expect(await journal()).toEqual([]);
+  });
+
+  test('a full name of exactly 60 characters, blanks around it, is accepted', () => {
+    expect(refusSaisie(saisie({ nomComplet: `  ${'Ç'.repeat(60)}  ` }), [proprietaire])).toBeNull();
   });
 
   test('Awa.K with blanks is stored as awa.k with both hashes under one salt; AWA.K is then refused', async () => {

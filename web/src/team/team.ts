@@ -25,6 +25,18 @@ export const MESSAGE_IDENTIFIANT_EXISTANT = 'Cet identifiant existe déjà sur c
 export const MESSAGE_CODE_SIX_CHIFFRES = "Saisissez le code d'invitation à 6 chiffres.";
 export const MESSAGE_CODE_INCONNU = 'Aucun code d\'invitation correspondant trouvé sur cet appareil maître.';
 
+/** Longest full name accepted: names show in tables, chips and the banner of narrow phones. */
+export const FULL_NAME_MAX = 60;
+
+/** Characters of a full name as typed (trimmed, an accented letter counting once). */
+export function fullNameLength(nom: string): number {
+  return [...nom.trim()].length;
+}
+
+export function fullNameTooLong(n: number): string {
+  return `Le nom complet ne peut pas dépasser ${FULL_NAME_MAX} caractères (${n} saisis) : raccourcissez-le.`;
+}
+
 /** The collaborator form's values. */
 export interface SaisieCollaborateur {
   nomComplet: string;
@@ -40,6 +52,8 @@ export function refusSaisie(s: SaisieCollaborateur, comptes: readonly Compte[]):
   if (!s.nomComplet.trim() || !s.identifiant.trim() || s.motDePasse.length < 6 || !estPinValide(s.pin)) {
     return MESSAGE_SAISIE_COLLABORATEUR;
   }
+  const longueur = fullNameLength(s.nomComplet);
+  if (longueur > FULL_NAME_MAX) return fullNameTooLong(longueur);
   if (compteParIdentifiant(comptes, s.identifiant)) return MESSAGE_IDENTIFIANT_EXISTANT;
   return null;
 }

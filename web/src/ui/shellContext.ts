@@ -45,6 +45,8 @@ export interface ShellContextValue {
   libelleRole: string;
   modeFormation: boolean;
   modeCollaborateur: boolean;
+  /** Collaborator mode only: the last exchange with the master device got through. */
+  enLigneWifi?: boolean;
   /** Display currency of the organisation ("FCFA", "CDF"). */
   devise: string;
   /** Effective organisation identity (defaults overlaid with the stored record). */

@@ -67,6 +67,14 @@ export function HomeScreen() {
           <div className="indicateur-libelle">Modules intégrés</div>
           <div className="indicateur-valeur">{s.modules.length}</div>
         </div>
+        {s.modeCollaborateur && (
+          <div className={s.enLigneWifi ? 'indicateur' : 'indicateur indicateur-hors-ligne'} data-testid="kpi-mode-collaborateur">
+            <div className="indicateur-libelle">Mode collaborateur</div>
+            <div className="indicateur-valeur indicateur-etat">
+              {s.enLigneWifi ? 'Wi-Fi synchronisé' : 'Hors ligne'}
+            </div>
+          </div>
+        )}
       </div>
 
       <div className="carte">

@@ -335,6 +335,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         libelleRole: roleLabel(compte.role),
         modeFormation: formation,
         modeCollaborateur: !!collaborateur,
+        enLigneWifi: collaborateur ? !!collab?.enLigne : undefined,
         devise: structureActive.devise,
         structure: structureActive,
         changerStructure: setStructure,
@@ -356,7 +357,7 @@ export function App({ collaborateur = null }: { collaborateur?: ModeCollaborateu
         clavierOuvert: clavier,
         emplacementBarre,
       },
-    [compte, permissions, formation, structureActive, nombres, nombresCollab, collaborateur, openScreen, openModule, retour, interceptBack, reportFormDirty, reportView, recountForContext, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
+    [compte, permissions, formation, structureActive, nombres, nombresCollab, collaborateur, collab?.enLigne, openScreen, openModule, retour, interceptBack, reportFormDirty, reportView, recountForContext, fenetre.modeTelephone, fenetre.classe, clavier, emplacementBarre],
   );
 
   const racine = ['app-racine', `classe-${fenetre.classe}`, fenetre.modeTelephone ? 'mode-telephone' : '', fenetre.telephoneBas ? 'telephone-bas' : '']

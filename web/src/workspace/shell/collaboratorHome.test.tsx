@@ -1,0 +1,68 @@
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { freshDatabase } from '../../core/dbTestUtil';
+import { CLE_JETON_WIFI } from '../../collaborator/http';
+import { createCollaboratorMode } from '../../collaborator/mode';
+import { MaitreFactice } from '../../collaborator/testUtil';
+import { session as sessionStore } from '../../platform/session';
+import { structureParDefaut } from '../../core/identity';
+import { permissionsFor } from '../../core/roles';
+import { ShellContext, type ShellContextValue } from '../../ui/shellContext';
+import { HomeScreen } from '../screens/HomeScreen';
+import { App } from './App';
+
+beforeEach(async () => {
+  await freshDatabase();
+  sessionStorage.clear();
+});
+
+// The home screen of a collaborator's page follows the session's real connection state.
+describe.each([
+  ['bureau', 1280],
+  ['telephone', 390],
+])('collaborator home card (%s)', (_classe, largeur) => {
+  it('says "Wi-Fi synchronisé" while the master answers and "Hors ligne" once it stops', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: largeur });
+    const maitre = new MaitreFactice();
+    sessionStore.set(CLE_JETON_WIFI, 'jeton');
+    const mode = createCollaboratorMode({ estSecondaire: true, inviteParam: '' }, maitre);
+    try {
+      render(<App collaborateur={mode} />);
+      const carte = await screen.findByTestId('kpi-mode-collaborateur', {}, { timeout: 10_000 });
+      expect(within(carte).getByText('Mode collaborateur')).toBeTruthy();
+      expect(carte.textContent).toContain('Wi-Fi synchronisé');
+
+      maitre.horsLigne = true;
+      fireEvent.click(screen.getByTestId('btn-sync-wifi-maintenant'));
+      await within(carte).findByText('Hors ligne');
+      expect(screen.getByTestId('statut-wifi-secondaire').textContent).toContain('Hors ligne');
+
+      maitre.horsLigne = false;
+      fireEvent.click(screen.getByTestId('btn-sync-wifi-maintenant'));
+      await within(carte).findByText('Wi-Fi synchronisé');
+    } finally {
+      void mode.session.deconnecter();
+    }
+  });
+});
+
+it('shows no collaborator card on the master device', () => {
+  const value = {
+    compte: { id: 'p', identifiant: 'proprietaire', nom_affiche: 'p', nom_complet: 'Koffi', role: 'proprietaire', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
+    permissions: permissionsFor('proprietaire'),
+    libelleRole: 'Propriétaire',
+    modeCollaborateur: false,
+    structure: structureParDefaut(),
+    devise: 'FCFA',
+    modules: [],
+    comptes: {},
+    classeLargeur: 'bureau',
+    ouvrir: () => {},
+  } as unknown as ShellContextValue;
+  render(
+    <ShellContext.Provider value={value}>
+      <HomeScreen />
+    </ShellContext.Provider>,
+  );
+  expect(screen.getByTestId('kpi-total-fiches')).toBeTruthy();
+  expect(screen.queryByTestId('kpi-mode-collaborateur')).toBeNull();
+});
