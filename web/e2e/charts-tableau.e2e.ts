@@ -60,7 +60,7 @@ const window12 = () => {
   return Array.from({ length: 12 }, (_, i) => monthKey(new Date(now.getFullYear(), now.getMonth() - 11 + i, 1)));
 };
 
-async function verifierTout(page: Page): Promise<void> {
+async function checkEverything(page: Page): Promise<void> {
   await expect(page.locator('[data-testid^="graphique-"][data-dessine="oui"]')).toHaveCount(5);
   const months = window12();
 
@@ -131,7 +131,7 @@ test('the dashboard shows the examples, then follows written records, and opens 
   await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
   await page.getByTestId('nav-graphiques').click();
   await expect(page.getByTestId('carte-soldes').getByText('Exemples')).toBeVisible();
-  await verifierTout(page);
+  await checkEverything(page);
 
   const now = new Date();
   const jour = (deltaMois: number, j: number) => jj(new Date(now.getFullYear(), now.getMonth() + deltaMois, Math.min(j, 28)));
@@ -195,7 +195,7 @@ test('the dashboard shows the examples, then follows written records, and opens 
   // the examples stop counting once real records exist, as on the indicator cards
   await expect(page.getByTestId('carte-soldes').getByText('Exemples')).toHaveCount(0);
   await expect(page.getByTestId('chiffres-soldes').locator('tr[data-cle="autres"]')).toContainText('Autres clients (3)');
-  await verifierTout(page);
+  await checkEverything(page);
   await expect(page.getByTestId('carte-ventes-note')).toContainText('1 vente sans date lisible');
   await expect(page.getByTestId('carte-caisse-note')).toContainText('1 opération sans date lisible');
   await expect(page.getByTestId('ecran-graphiques')).not.toContainText('Client Formation');

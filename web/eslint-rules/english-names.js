@@ -5,7 +5,7 @@
 
 export const FRENCH_VERBS = [
   'lire', 'ecrire', 'charger', 'creer', 'verifier', 'compter', 'afficher', 'ouvrir', 'fermer', 'enregistrer',
-  'supprimer', 'envoyer', 'recevoir', 'calculer', 'construire', 'effacer', 'ajouter', 'modifier', 'valider',
+  'supprimer', 'deriver', 'envoyer', 'recevoir', 'calculer', 'construire', 'effacer', 'ajouter', 'modifier', 'valider',
   'basculer', 'restaurer', 'exporter', 'importer', 'imprimer', 'partager', 'rejoindre', 'deconnecter', 'connecter',
   'annoncer', 'abonner', 'tirer', 'pousser', 'appliquer', 'fusionner', 'regler', 'demarrer', 'arreter', 'recompter',
   'signaler', 'intercepter', 'nettoyer', 'normaliser', 'formater', 'trier', 'filtrer', 'chercher', 'mettre', 'obtenir',

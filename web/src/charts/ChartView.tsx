@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { chartHeight, type ChartSpec } from './chartSpecs';
+import { chartHeight, type ChartPlan } from './chartPlans';
 import type { DrawnChart } from './uplotDraw';
 
 // One fetch for every chart of the page; a failed fetch is tried again by the next chart.
@@ -24,14 +24,14 @@ function useThemeKey(): string {
 }
 
 interface Props {
-  spec: ChartSpec;
+  plan: ChartPlan;
   /** What the chart says, for assistive technology (the figures are in the table under it). */
   description: string;
   testId: string;
   onPick?(index: number): void;
 }
 
-export function ChartView({ spec, description, testId, onPick }: Props) {
+export function ChartView({ plan, description, testId, onPick }: Props) {
   const box = useRef<HTMLDivElement>(null);
   const [state, setState] = useState<'attente' | 'dessine' | 'echec'>('attente');
   const theme = useThemeKey();
@@ -48,7 +48,7 @@ export function ChartView({ spec, description, testId, onPick }: Props) {
         const el = box.current;
         if (!live || !el) return;
         el.replaceChildren();
-        chart = m.drawChart(el, spec, el.clientWidth, pickable ? (i) => pick.current?.(i) : undefined);
+        chart = m.drawChart(el, plan, el.clientWidth, pickable ? (i) => pick.current?.(i) : undefined);
         let width = el.clientWidth;
         observer = new ResizeObserver(() => {
           if (el.clientWidth !== width) chart?.setWidth((width = el.clientWidth));
@@ -63,12 +63,12 @@ export function ChartView({ spec, description, testId, onPick }: Props) {
       observer?.disconnect();
       chart?.destroy();
     };
-  }, [spec, theme, pickable]);
+  }, [plan, theme, pickable]);
 
   return (
     <div className="graphique-zone" role="img" aria-label={description} data-testid={testId} data-dessine={state === 'dessine' ? 'oui' : 'non'}>
       {state !== 'dessine' && (
-        <p className="graphique-attente" style={{ height: chartHeight(spec) }}>
+        <p className="graphique-attente" style={{ height: chartHeight(plan) }}>
           {state === 'echec' ? 'Graphique indisponible sur cet appareil. Les chiffres restent lisibles ci-dessous.' : 'Chargement du graphique…'}
         </p>
       )}

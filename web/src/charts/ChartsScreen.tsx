@@ -4,7 +4,7 @@ import { useRecordSource } from '../ui/recordSource';
 import { useShell } from '../ui/shellContext';
 import { ChartCard, EmptyHint } from './ChartCard';
 import { ChartView } from './ChartView';
-import { balancesSpec, cashSpec, pondsSpec, salesSpec, stocksSpec, POND_STATUS } from './chartSpecs';
+import { balancesPlan, cashPlan, pondsPlan, salesPlan, stocksPlan, POND_STATUS } from './chartPlans';
 import { dashboardData, MAX_ROWS } from './datasets';
 import { BalancesTable, CashTable, PondsTable, SalesTable, StocksTable } from './FigureTables';
 import { balancesReading, cashReading, datingNotes, pondsReading, salesReading, stocksReading } from './readings';
@@ -18,14 +18,14 @@ export function ChartsScreen() {
   const s = useShell();
   const { records, message } = useFarmRecords(useRecordSource(), s.modeFormation);
   const data = useMemo(() => (records ? dashboardData(records, new Date()) : null), [records]);
-  const specs = useMemo(
+  const plans = useMemo(
     () =>
       data && {
-        ventes: salesSpec(data.ventes),
-        soldes: balancesSpec(data.soldes),
-        etangs: pondsSpec(data.etangs),
-        stocks: stocksSpec(data.stocks),
-        caisse: cashSpec(data.caisse),
+        ventes: salesPlan(data.ventes),
+        soldes: balancesPlan(data.soldes),
+        etangs: pondsPlan(data.etangs),
+        stocks: stocksPlan(data.stocks),
+        caisse: cashPlan(data.caisse),
       },
     [data],
   );
@@ -50,7 +50,7 @@ export function ChartsScreen() {
           {message}
         </p>
       )}
-      {!data || !specs ? (
+      {!data || !plans ? (
         <p className="graphiques-chargement" role="status" data-testid="graphiques-chargement">
           Chargement des graphiques…
         </p>
@@ -69,7 +69,7 @@ export function ChartsScreen() {
             ) : data.ventes.mois.every((m) => m.chiffre === 0 && m.kg === 0) ? (
               <EmptyHint texte="Aucune vente datée des 12 derniers mois." />
             ) : (
-              <ChartView spec={specs.ventes} description={salesReading(data.ventes, devise)} testId="graphique-ventes" />
+              <ChartView plan={plans.ventes} description={salesReading(data.ventes, devise)} testId="graphique-ventes" />
             )}
           </ChartCard>
 
@@ -84,7 +84,7 @@ export function ChartsScreen() {
               hint(MODULE1)
             ) : data.soldes.top.length > 0 ? (
               <ChartView
-                spec={specs.soldes}
+                plan={plans.soldes}
                 description={`${balancesReading(data.soldes, devise)} Touchez un client pour voir ses ventes.`}
                 testId="graphique-soldes"
                 onPick={(i) => {
@@ -107,7 +107,7 @@ export function ChartsScreen() {
               hint(MODULE2)
             ) : (
               <>
-                <ChartView spec={specs.etangs} description={pondsReading(data.etangs, devise)} testId="graphique-etangs" />
+                <ChartView plan={plans.etangs} description={pondsReading(data.etangs, devise)} testId="graphique-etangs" />
                 <ul className="graphique-cles" aria-label="Couleur des barres : état du cycle">
                   {Object.entries(POND_STATUS).map(([statut, couleur]) => (
                     <li key={statut}>
@@ -128,7 +128,7 @@ export function ChartsScreen() {
             notes={more(data.stocks.nbArticles, MODULE3)}
             chiffres={!data.stocks.vide && <StocksTable d={data.stocks} />}
           >
-            {data.stocks.vide ? hint(MODULE3) : <ChartView spec={specs.stocks} description={stocksReading(data.stocks)} testId="graphique-stocks" />}
+            {data.stocks.vide ? hint(MODULE3) : <ChartView plan={plans.stocks} description={stocksReading(data.stocks)} testId="graphique-stocks" />}
           </ChartCard>
 
           <ChartCard
@@ -144,7 +144,7 @@ export function ChartsScreen() {
             ) : data.caisse.mois.every((m) => m.entrees === 0 && m.sorties === 0 && m.solde === 0) ? (
               <EmptyHint texte="Aucune opération datée des 12 derniers mois." />
             ) : (
-              <ChartView spec={specs.caisse} description={cashReading(data.caisse, devise)} testId="graphique-caisse" />
+              <ChartView plan={plans.caisse} description={cashReading(data.caisse, devise)} testId="graphique-caisse" />
             )}
           </ChartCard>
         </div>

@@ -2,7 +2,7 @@
 // its own. Everything uPlot-specific stays in this file.
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
-import { chartHeight, compactNumber, cutLabel, type ChartSpec, type SeriesSpec, type Unit } from './chartSpecs';
+import { chartHeight, compactNumber, cutLabel, type ChartPlan, type SeriesPlan, type Unit } from './chartPlans';
 
 export interface DrawnChart {
   setWidth(width: number): void;
@@ -30,7 +30,7 @@ function fromZero(_u: uPlot, min: number | null, max: number | null): uPlot.Rang
   return [lo < 0 ? lo - pad : 0, hi > 0 ? hi + pad : 0];
 }
 
-function seriesOptions(s: SeriesSpec, colour: (v: string) => string): uPlot.Series {
+function seriesOptions(s: SeriesPlan, colour: (v: string) => string): uPlot.Series {
   const base: uPlot.Series = { label: s.libelle, scale: s.axe === 'principal' ? 'y' : 'y2', stroke: colour(s.couleur) };
   if (s.genre === 'barres') {
     const couleurs = s.couleurs?.map(colour);
@@ -52,16 +52,16 @@ function seriesOptions(s: SeriesSpec, colour: (v: string) => string): uPlot.Seri
   return { ...base, width: 2, points: { show: true, size: 6, fill: colour(s.couleur) } };
 }
 
-export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPick?: (index: number) => void): DrawnChart {
+export function drawChart(el: HTMLElement, plan: ChartPlan, width: number, onPick?: (index: number) => void): DrawnChart {
   const colour = colourReader();
   const text = colour('--texte-attenue');
   const grid = colour('--bordure');
-  const n = spec.etiquettes.length;
-  const xs = spec.etiquettes.map((_, i) => i);
-  const rows = spec.sens === 'lignes';
+  const n = plan.etiquettes.length;
+  const xs = plan.etiquettes.map((_, i) => i);
+  const rows = plan.sens === 'lignes';
   const narrow = width < 520;
   const font = '12px system-ui, sans-serif';
-  const secondary = spec.series.some((s) => s.axe === 'secondaire');
+  const secondary = plan.series.some((s) => s.axe === 'secondaire');
 
   const categoryAxis: uPlot.Axis = {
     scale: 'x',
@@ -74,11 +74,11 @@ export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPic
     gap: 4,
     size: rows ? (narrow ? 118 : 190) : 44,
     values: rows
-      ? (_u, splits) => splits.map((i) => cutLabel(spec.etiquettes[i] ?? '', narrow ? 15 : 26))
+      ? (_u, splits) => splits.map((i) => cutLabel(plan.etiquettes[i] ?? '', narrow ? 15 : 26))
       : (u, splits) => {
           // every other month when a column is too narrow for its name
           const step = u.bbox.width / devicePixelRatio / Math.max(1, n) < 40 ? 2 : 1;
-          return splits.map((i) => ((n - 1 - i) % step === 0 ? (spec.etiquettes[i] ?? '').replace(' ', '\n') : ''));
+          return splits.map((i) => ((n - 1 - i) % step === 0 ? (plan.etiquettes[i] ?? '').replace(' ', '\n') : ''));
         },
   };
   const valueAxis = (scale: 'y' | 'y2', unit: Unit, side: 0 | 1 | 2 | 3): uPlot.Axis => ({
@@ -96,7 +96,7 @@ export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPic
 
   const opts: uPlot.Options = {
     width,
-    height: chartHeight(spec),
+    height: chartHeight(plan),
     // rows: room on the right for the last value label ("600 kg")
     padding: [10, rows ? 26 : 8, 0, 0],
     legend: { live: false },
@@ -109,12 +109,12 @@ export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPic
     },
     axes: [
       categoryAxis,
-      valueAxis('y', spec.unites.principal, rows ? 2 : 3),
-      ...(secondary && spec.unites.secondaire ? [valueAxis('y2', spec.unites.secondaire, rows ? 0 : 1)] : []),
+      valueAxis('y', plan.unites.principal, rows ? 2 : 3),
+      ...(secondary && plan.unites.secondaire ? [valueAxis('y2', plan.unites.secondaire, rows ? 0 : 1)] : []),
     ],
-    series: [{}, ...spec.series.map((s) => seriesOptions(s, colour))],
+    series: [{}, ...plan.series.map((s) => seriesOptions(s, colour))],
   };
-  const u = new uPlot(opts, [xs, ...spec.series.map((s) => s.valeurs)], el);
+  const u = new uPlot(opts, [xs, ...plan.series.map((s) => s.valeurs)], el);
   if (onPick) {
     u.over.style.cursor = 'pointer';
     u.over.addEventListener('click', (e) => {
@@ -124,7 +124,7 @@ export function drawChart(el: HTMLElement, spec: ChartSpec, width: number, onPic
     });
   }
   return {
-    setWidth: (w) => u.setSize({ width: w, height: chartHeight(spec) }),
+    setWidth: (w) => u.setSize({ width: w, height: chartHeight(plan) }),
     destroy: () => u.destroy(),
   };
 }

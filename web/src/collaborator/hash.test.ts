@@ -2,7 +2,7 @@
 import { pbkdf2Sync } from 'node:crypto';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deriveurParallele, type FabriqueWorker } from './hash';
-import { deriver, type DemandeDerivation, type ReponseDerivation } from './hashTask';
+import { derive, type DemandeDerivation, type ReponseDerivation } from './hashTask';
 
 const SEL = '000102030405060708090a0b0c0d0e0f';
 const IT = 1000;
@@ -14,7 +14,7 @@ describe('one derivation (the worker task) agrees with Node', () => {
   const secrets = ['123456', 'Mot de passe é€ 🐟', ''];
   it.each(secrets.flatMap((s) => [[s, 'Web Crypto'], [s, 'portable']]))('%j through %s', async (secret, moteur) => {
     if (moteur === 'portable') vi.stubGlobal('crypto', { getRandomValues: (a: Uint8Array) => a });
-    expect(await deriver({ secret, selHex: SEL, iterations: IT })).toEqual({ ok: true, hash: node(secret, SEL) });
+    expect(await derive({ secret, selHex: SEL, iterations: IT })).toEqual({ ok: true, hash: node(secret, SEL) });
   });
 
   it.each<[string, DemandeDerivation]>([
@@ -22,7 +22,7 @@ describe('one derivation (the worker task) agrees with Node', () => {
     ['non-hex salt', { secret: 'x', selHex: 'zz', iterations: IT }],
     ['no iterations', { secret: 'x', selHex: SEL, iterations: 0 }],
   ])('refuses a %s', async (_cas, d) => {
-    expect((await deriver(d)).ok).toBe(false);
+    expect((await derive(d)).ok).toBe(false);
   });
 });
 
@@ -35,7 +35,7 @@ class WorkerFactice {
   postMessage(d: DemandeDerivation) {
     setTimeout(async () => {
       if (this.casse) this.onerror?.({ preventDefault() {} } as ErrorEvent);
-      else this.onmessage?.({ data: await deriver(d) } as MessageEvent<ReponseDerivation>);
+      else this.onmessage?.({ data: await derive(d) } as MessageEvent<ReponseDerivation>);
     }, 0);
   }
   terminate() {

@@ -29,13 +29,13 @@ export function fabriqueParDefaut(): Worker | null {
 }
 
 /** One derivation on the page's own thread. */
-export function deriverSurLaPage(t: TacheDerivation, iterations: number): Promise<string> {
+export function deriveOnPage(t: TacheDerivation, iterations: number): Promise<string> {
   return hashSecret(t.secret, t.selHex, iterations);
 }
 
 function dansUnWorker(fabrique: FabriqueWorker, t: TacheDerivation, iterations: number): Promise<string> {
   const w = fabrique();
-  if (!w) return deriverSurLaPage(t, iterations);
+  if (!w) return deriveOnPage(t, iterations);
   return new Promise<string>((resoudre, rejeter) => {
     let fini = false;
     const finir = () => {
@@ -54,7 +54,7 @@ function dansUnWorker(fabrique: FabriqueWorker, t: TacheDerivation, iterations: 
       ev.preventDefault?.();
       if (fini) return;
       finir();
-      deriverSurLaPage(t, iterations).then(resoudre, rejeter);
+      deriveOnPage(t, iterations).then(resoudre, rejeter);
     };
     w.postMessage({ secret: t.secret, selHex: t.selHex, iterations });
   });

@@ -12,7 +12,7 @@ export interface DemandeDerivation {
 export type ReponseDerivation = { ok: true; hash: string } | { ok: false; message: string };
 
 /** One derivation as a worker runs it; a malformed request is answered, never thrown. */
-export async function deriver(d: DemandeDerivation): Promise<ReponseDerivation> {
+export async function derive(d: DemandeDerivation): Promise<ReponseDerivation> {
   if (typeof d?.secret !== 'string' || typeof d.selHex !== 'string') return { ok: false, message: 'Demande de dérivation invalide.' };
   try {
     return { ok: true, hash: await hashSecret(d.secret, d.selHex, d.iterations, undefined, false) };

@@ -96,7 +96,7 @@ export interface EntreeRequeteLogin {
  * salt and its hash, and the new password's when it has six characters or
  * more. All derivations run together.
  */
-export async function requeteLogin(e: EntreeRequeteLogin, deriver: Deriveur, nouveauSel: () => string = () => randomHex(16)): Promise<Corps> {
+export async function requeteLogin(e: EntreeRequeteLogin, derive: Deriveur, nouveauSel: () => string = () => randomHex(16)): Promise<Corps> {
   const taches = [{ secret: e.pin, selHex: e.selHex }];
   const avecMdp = e.motDePasse !== '';
   if (avecMdp) taches.push({ secret: e.motDePasse, selHex: e.selHex });
@@ -105,7 +105,7 @@ export async function requeteLogin(e: EntreeRequeteLogin, deriver: Deriveur, nou
   const avecNouveauMdp = renouveler && longueur(e.nouveauMdp) >= 6;
   if (renouveler) taches.push({ secret: e.nouveauPin, selHex: sel });
   if (avecNouveauMdp) taches.push({ secret: e.nouveauMdp, selHex: sel });
-  const h = await deriver(taches);
+  const h = await derive(taches);
   let i = 0;
   const pinHash = h[i++];
   const mdpHash = avecMdp ? h[i++] : '';
@@ -144,7 +144,7 @@ export type ResultatConnexion =
  */
 export async function connectToOwner(
   client: ClientWifi,
-  deriver: Deriveur,
+  derive: Deriveur,
   s: SaisieConnexion,
   connu: CompteInvite | null,
   deviceLabel: string,
@@ -188,7 +188,7 @@ export async function connectToOwner(
         nouveauMdp: compte.premierAcces ? s.nouveauMdp : '',
         deviceLabel,
       },
-      deriver,
+      derive,
     );
   } catch {
     return { etat: 'erreur', erreur: MSG_CONNEXION_REFUSEE, compte };

@@ -5,7 +5,7 @@ import { shortMonthLabel } from './months';
 
 export type Unit = 'montant' | 'kg' | 'nombre';
 
-export interface SeriesSpec {
+export interface SeriesPlan {
   libelle: string;
   valeurs: number[];
   /** Bars, a line through the points, or marks only (a threshold). */
@@ -18,11 +18,11 @@ export interface SeriesSpec {
   cote?: -1 | 1;
 }
 
-export interface ChartSpec {
+export interface ChartPlan {
   /** `mois`: months along the bottom; `lignes`: one row per item, bars across. */
   sens: 'mois' | 'lignes';
   etiquettes: string[];
-  series: SeriesSpec[];
+  series: SeriesPlan[];
   unites: { principal: Unit; secondaire?: Unit };
 }
 
@@ -49,7 +49,7 @@ export const POND_STATUS: Readonly<Record<string, string>> = {
   'Alerte eau / Oxygénation': '--rouge',
 };
 
-export function salesSpec(d: SalesData): ChartSpec {
+export function salesPlan(d: SalesData): ChartPlan {
   return {
     sens: 'mois',
     etiquettes: d.mois.map(shortMonthLabel),
@@ -61,7 +61,7 @@ export function salesSpec(d: SalesData): ChartSpec {
   };
 }
 
-export function balancesSpec(d: BalancesData): ChartSpec {
+export function balancesPlan(d: BalancesData): ChartPlan {
   return {
     sens: 'lignes',
     etiquettes: d.top.map((c) => c.client),
@@ -70,7 +70,7 @@ export function balancesSpec(d: BalancesData): ChartSpec {
   };
 }
 
-export function pondsSpec(d: PondsData): ChartSpec {
+export function pondsPlan(d: PondsData): ChartPlan {
   const shown = d.etangs;
   return {
     sens: 'lignes',
@@ -90,7 +90,7 @@ export function pondsSpec(d: PondsData): ChartSpec {
   };
 }
 
-export function stocksSpec(d: StocksData): ChartSpec {
+export function stocksPlan(d: StocksData): ChartPlan {
   const shown = d.articles;
   return {
     sens: 'lignes',
@@ -110,7 +110,7 @@ export function stocksSpec(d: StocksData): ChartSpec {
   };
 }
 
-export function cashSpec(d: CashData): ChartSpec {
+export function cashPlan(d: CashData): ChartPlan {
   return {
     sens: 'mois',
     etiquettes: d.mois.map(shortMonthLabel),
@@ -124,8 +124,8 @@ export function cashSpec(d: CashData): ChartSpec {
 }
 
 /** Height the chart takes, known before the library arrives so the page does not jump. */
-export function chartHeight(spec: ChartSpec): number {
-  return spec.sens === 'mois' ? 240 : 48 + Math.max(2, spec.etiquettes.length) * 30;
+export function chartHeight(plan: ChartPlan): number {
+  return plan.sens === 'mois' ? 240 : 48 + Math.max(2, plan.etiquettes.length) * 30;
 }
 
 /** Axis text: 1 250 000 → "1,3 M", 48 500 → "48,5 k". */
