@@ -11,7 +11,7 @@ export function AppIcon({ className, testId }: { className: string; testId?: str
 export function BrandLogo() {
   return (
     <span className="plaque-logo">
-      <img src={EDITEUR.logo} alt="Logo officiel VELDRA" />
+      <img src={EDITEUR.logo} alt="Logo officiel VELDRA" width={800} height={240} />
     </span>
   );
 }
