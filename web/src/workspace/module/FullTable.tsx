@@ -1,10 +1,10 @@
-import { useMemo, type MouseEvent } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type RefObject } from 'react';
 import type { FieldDef, Valeurs } from '../../core/catalogue';
 import { HEADER_ROW_ID, PADDING_CSS, resolveCellStyle, type AlignSettings, type ResolvedCellStyle } from '../../documents/tableAlign';
 import { Icon } from '../../ui/Icon';
 import { ExampleBadge, StatusBadge } from './Badges';
 import { cellText } from './cellText';
-import { fullTableWidths } from './columnWidths';
+import { fullTableLayout } from './fullTableLayout';
 import { measurerFor } from './textWidth';
 import { valueText } from './listRules';
 import { SelectAllCell, SelectRowCell, WindowedBody, ariaSort, type ListTableProps } from './tableParts';
@@ -28,6 +28,23 @@ interface Props extends ListTableProps {
   onEdit(r: Valeurs): void;
 }
 
+/** Inner width of `el` in pixels, followed as it changes; null until measured. */
+function useInnerWidth(el: RefObject<HTMLElement | null>): number | null {
+  const [width, setWidth] = useState<number | null>(null);
+  useLayoutEffect(() => {
+    const e = el.current;
+    if (!e) return;
+    setWidth(e.clientWidth);
+    if (typeof ResizeObserver !== 'function') return;
+    const obs = new ResizeObserver(() => setWidth(e.clientWidth));
+    obs.observe(e);
+    return () => obs.disconnect();
+  }, [el]);
+  return width;
+}
+
+const sortMark = (sorted: boolean, sens: string) => (sorted ? (sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : '');
+
 function cellCss(s: ResolvedCellStyle) {
   return { textAlign: s.h, verticalAlign: s.v, padding: PADDING_CSS[s.pad] } as const;
 }
@@ -42,10 +59,21 @@ export function FullTable(p: Props) {
     else p.onSort(cle, e.detail);
   };
 
-  const { widths, minWidth } = useMemo(() => fullTableWidths(p.columns, p.rows, p.devise, measurerFor(document.body, 14)), [p.columns, p.rows, p.devise]);
+  const frame = useRef<HTMLDivElement>(null);
+  const frameWidth = useInnerWidth(frame);
+  const headers = p.columns.map((c) => c.libelle + sortMark(p.triColonne === c.cle, p.triSens));
+  const headerKey = headers.join('\n');
+  const layout = useMemo(
+    () => fullTableLayout(p.columns, headerKey.split('\n'), p.rows, p.devise, measurerFor(document.body, 14), frameWidth),
+    [p.columns, headerKey, p.rows, p.devise, frameWidth],
+  );
+  const { widths, minWidth } = layout;
+  const tableClass = ['mod-table', 'mod-table-complete', p.alignMode && 'mod-table-alignement', layout.statusWraps && 'mod-statuts-replies', layout.badgeAbove && 'mod-exemple-dessus']
+    .filter(Boolean)
+    .join(' ');
   return (
-    <div className="mod-table-cadre">
-      <table className={p.alignMode ? 'mod-table mod-table-complete mod-table-alignement' : 'mod-table mod-table-complete'} data-testid={`liste-${p.module.id}`} style={{ minWidth }}>
+    <div className="mod-table-cadre" ref={frame}>
+      <table className={tableClass} data-testid={`liste-${p.module.id}`} style={{ minWidth }}>
         <colgroup>
           <col className="mod-col-case" />
           {widths.map((w, i) => (
@@ -71,7 +99,7 @@ export function FullTable(p: Props) {
                 >
                   <button type="button" className="mod-entete-bouton" title={headerTitle}>
                     {c.libelle}
-                    {sorted ? (p.triSens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+                    {sortMark(sorted, p.triSens)}
                   </button>
                 </th>
               );

@@ -22,6 +22,8 @@ export interface WidthRules {
   statusBadge: number;
   /** A status badge wraps between words (phones) or keeps one line. */
   statusWraps: boolean;
+  /** Badge text size over the measured size (badges are set smaller than cells). */
+  badgeScale?: number;
 }
 
 const MAX_REFERENCE = 16;
@@ -32,7 +34,7 @@ const LENGTH_SLACK = 3;
  * The widest of `texts` as drawn. Lists redraw on every search keystroke, so
  * only distinct texts close to the longest length are measured.
  */
-function widest(texts: Iterable<string>, width: (t: string) => number): number {
+export function widest(texts: Iterable<string>, width: (t: string) => number): number {
   const distinct = new Set(texts);
   let longest = 0;
   for (const t of distinct) longest = Math.max(longest, t.length);
@@ -76,7 +78,7 @@ export function contentWidths(
         const text = valueText(r[c.field.cle]);
         return rules.statusWraps ? text.split(/\s+/) : [text];
       });
-      const w = widest(parts, (t) => width(t, true));
+      const w = widest(parts, (t) => width(t, true) * (rules.badgeScale ?? 1));
       return w > 0 ? fit(w) + rules.statusBadge : undefined;
     }
     if (i === 0) {
@@ -88,29 +90,4 @@ export function contentWidths(
     }
     return undefined;
   });
-}
-
-const FULL_RULES: WidthRules = { padding: 26, exampleBadge: 84, statusBadge: 18, statusWraps: false };
-// The check-box and action columns (CSS), and the least a free text column is given.
-const FIXED = 44 + 124;
-const MIN_TEXT = 120;
-
-/**
- * The full table's data column widths, and its least width: below it the
- * frame scrolls sideways, the actions pinned.
- */
-export function fullTableWidths(
-  columns: readonly FieldDef[],
-  rows: readonly Valeurs[],
-  devise: string,
-  measure: MeasureText,
-): { widths: Array<number | undefined>; minWidth: number } {
-  const widths = contentWidths(
-    columns.map((field) => ({ field, money: estChampMontant(field.cle, field.type) })),
-    rows,
-    devise,
-    measure,
-    FULL_RULES,
-  );
-  return { widths, minWidth: widths.reduce<number>((t, w) => t + (w ?? MIN_TEXT), FIXED) };
 }
