@@ -14,10 +14,14 @@ import {
 } from './documentModel';
 import { imagesApplicables } from './imageSources';
 import { PADDING_CSS, type AlignH, type CellStyle, type Density } from './tableAlign';
-import { alignementTotalFeuille, estColonneLibelle, metaFeuille, niveauxFeuille, pageFeuille, piedFeuille, sousTitreFeuille } from './viewerSheet';
+import { alignementTotalFeuille, estColonneLibelle, metaFeuille, niveauxFeuille, pageFeuille, partsColonnes, piedFeuille, sousTitreFeuille, texteInsecable } from './viewerSheet';
 
 function styleCase(h: AlignH, style: CellStyle | undefined, densite: Density): CSSProperties {
   return { textAlign: h, verticalAlign: verticalDe(style), padding: PADDING_CSS[style?.pad ?? densite] };
+}
+
+function classeCase(base: string, texte: string): string | undefined {
+  return [base, texteInsecable(texte) ? 'doc-insecable' : ''].filter(Boolean).join(' ') || undefined;
 }
 
 interface Props {
@@ -51,6 +55,11 @@ export const A4Sheet = memo(forwardRef<HTMLDivElement, Props>(function A4Sheet({
       <div className="doc-feuille-soustitre">{sousTitreFeuille(m)}</div>
       {m.entetes.length > 0 ? (
         <table className="doc-feuille-table">
+          <colgroup>
+            {partsColonnes(m).map((w, c) => (
+              <col key={c} style={{ width: w }} />
+            ))}
+          </colgroup>
           <thead>
             <tr>
               {m.entetes.map((t, c) => (
@@ -68,7 +77,7 @@ export const A4Sheet = memo(forwardRef<HTMLDivElement, Props>(function A4Sheet({
                   {m.entetes.map((_, c) => (
                     <td
                       key={c}
-                      className={estColonneLibelle(m, c) ? 'doc-feuille-libelle' : undefined}
+                      className={classeCase(estColonneLibelle(m, c) ? 'doc-feuille-libelle' : '', ligne[c] ?? '')}
                       style={styleCase(alignementCellule(m, i, c), styleCellule(m, i, c), densite)}
                     >
                       {ligne[c] ?? ''}
@@ -82,7 +91,7 @@ export const A4Sheet = memo(forwardRef<HTMLDivElement, Props>(function A4Sheet({
             <tfoot>
               <tr>
                 {m.entetes.map((_, c) => (
-                  <td key={c} style={{ textAlign: alignementTotalFeuille(m, c), padding: PADDING_CSS[densite] }}>
+                  <td key={c} className={classeCase('', p.totaux?.[c] ?? '')} style={{ textAlign: alignementTotalFeuille(m, c), padding: PADDING_CSS[densite] }}>
                     {p.totaux?.[c] ?? ''}
                   </td>
                 ))}

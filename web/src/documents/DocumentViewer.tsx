@@ -36,6 +36,8 @@ export function DocumentViewer(p: DocumentViewerProps) {
   const [statut, setStatut] = useState('');
   const [hauteurContenu, setHauteurContenu] = useState(0);
   const [occupe, setOccupe] = useState(false);
+  // Phones show the zoom tools on demand, so the tools take one row.
+  const [outils, setOutils] = useState(false);
   const cache = useRef<{ base64: string | null }>({ base64: null });
   const boite = useRef<HTMLDivElement>(null);
   const scene = useRef<HTMLDivElement>(null);
@@ -57,7 +59,9 @@ export function DocumentViewer(p: DocumentViewerProps) {
     if (!s) return;
     const h = feuille.current?.offsetHeight ?? 0;
     setHauteurContenu(h);
-    setZoom((z) => zoomAjuste(mode, { largeur: s.clientWidth, hauteur: s.clientHeight }, o, h, z));
+    const cs = getComputedStyle(s);
+    const marge = parseFloat(cs.paddingLeft) + parseFloat(cs.paddingRight);
+    setZoom((z) => zoomAjuste(mode, { largeur: s.clientWidth, hauteur: s.clientHeight }, o, h, z, Number.isFinite(marge) ? marge : 20));
   }, [mode, o]);
 
   useLayoutEffect(ajuster, [ajuster, pageVue, pleinEcran, modele]);
@@ -174,7 +178,7 @@ export function DocumentViewer(p: DocumentViewerProps) {
               </button>
             ))}
           </div>
-          <div className="doc-groupe">
+          <div id="doc-outils-zoom" className={outils ? 'doc-groupe doc-groupe-zoom ouvert' : 'doc-groupe doc-groupe-zoom'}>
             <button type="button" className="btn doc-btn doc-btn-carre" aria-label="Zoom arrière" data-testid="doc-zoom-moins" onClick={() => zoomer(-1)}>
               −
             </button>
@@ -214,15 +218,31 @@ export function DocumentViewer(p: DocumentViewerProps) {
               {pleinEcran ? 'Réduire' : 'Plein écran'}
             </button>
           </div>
-          <div className="doc-groupe">
+          <div className="doc-groupe doc-groupe-pages">
             <button type="button" className="btn doc-btn" data-testid="doc-page-prec" disabled={pageVue === 0} onClick={() => setPage(pageVue - 1)}>
-              Préc.
+              <Icone cle="chevron-gauche" taille={16} />
+              <span className="doc-mot">Préc.</span>
             </button>
-            <span className="doc-page-ind" data-testid="doc-page-ind">{`Page ${pageVue + 1} / ${nbPages}`}</span>
+            <span className="doc-page-ind" data-testid="doc-page-ind">
+              <span className="doc-mot">Page </span>
+              {`${pageVue + 1} / ${nbPages}`}
+            </span>
             <button type="button" className="btn doc-btn" data-testid="doc-page-suiv" disabled={pageVue >= nbPages - 1} onClick={() => setPage(pageVue + 1)}>
-              Suiv.
+              <span className="doc-mot">Suiv.</span>
+              <Icone cle="chevron-droite" taille={16} />
             </button>
           </div>
+          <button
+            type="button"
+            className={outils ? 'btn btn-primaire doc-btn doc-btn-carre doc-btn-outils' : 'btn doc-btn doc-btn-carre doc-btn-outils'}
+            aria-label="Zoom et affichage"
+            aria-expanded={outils}
+            aria-controls="doc-outils-zoom"
+            data-testid="doc-outils-plus"
+            onClick={() => setOutils(!outils)}
+          >
+            <Icone cle="bouton-plus" taille={18} />
+          </button>
         </div>
 
         <div ref={scene} className="doc-scene" tabIndex={0} role="region" aria-label="Feuille A4">

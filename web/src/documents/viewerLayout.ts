@@ -40,12 +40,14 @@ const arrondi = (z: number, decimales: number) => Math.round(z * 10 ** decimales
  * The zoom after a layout change. `hauteurContenu` is the height the sheet's
  * content needs (the sheet never gets shorter than A4). In manual mode the
  * zoom stays; otherwise a new zoom replaces the current one only when it
- * differs by more than 0.004 (no flicker on tiny stage changes).
+ * differs by more than 0.004 (no flicker on tiny stage changes). `marge` is
+ * the stage's padding around the sheet (none on phones: the sheet takes the
+ * screen's width).
  */
-export function zoomAjuste(mode: ModeAjustement, scene: Taille, o: Orientation, hauteurContenu: number, zoomCourant: number): number {
+export function zoomAjuste(mode: ModeAjustement, scene: Taille, o: Orientation, hauteurContenu: number, zoomCourant: number, marge = 20): number {
   if (mode === 'manual') return borner(zoomCourant);
-  const dispoL = Math.max(240, scene.largeur - 20);
-  const dispoH = Math.max(240, scene.hauteur - 20);
+  const dispoL = Math.max(240, scene.largeur - marge);
+  const dispoH = Math.max(240, scene.hauteur - marge);
   const f = feuilleNaturelle(o);
   const hauteur = Math.max(f.hauteur, hauteurContenu);
   const brut = mode === 'width' ? Math.min(1, dispoL / f.largeur) : Math.min(1, dispoL / f.largeur, dispoH / hauteur);

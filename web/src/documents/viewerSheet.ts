@@ -2,7 +2,7 @@
 // model (never from the PDF).
 
 import { today } from '../core/dates';
-import { aReference, aTotaux, lignesOrganisme, orientationDe, type ModeleDocument } from './documentModel';
+import { aReference, aTotaux, largeursValides, lignesOrganisme, orientationDe, type ModeleDocument } from './documentModel';
 import { formatOrientation, libelleOrientation } from './pageProfiles';
 import type { AlignH } from './tableAlign';
 import { lignesDePage, nombrePages } from './viewerLayout';
@@ -61,3 +61,19 @@ export const alignementTotalFeuille = (m: ModeleDocument, col: number): AlignH =
 
 /** In a record sheet the label columns (first and third) stand out. */
 export const estColonneLibelle = (m: ModeleDocument, col: number): boolean => m.typeDocument === 'fiche' && (col === 0 || col === 2);
+
+/** Column widths of the sheet's table: the PDF's shares (given widths, else equal shares). */
+export function partsColonnes(m: ModeleDocument): string[] {
+  return largeursValides(m) ?? m.entetes.map(() => `${100 / Math.max(1, m.entetes.length)}%`);
+}
+
+/**
+ * Amounts, dates, numbers and references ("238 000 FCFA", "OND-VT-001"): the PDF
+ * keeps them on one line and so does the sheet. A text too long to be one of
+ * them (a 300-letter word) still breaks, or it would push the sheet wider.
+ */
+export function texteInsecable(t: string): boolean {
+  if (t.length === 0 || t.length > 32) return false;
+  if (/^[-+(]?\d[\d\s.,:/)]*(\s\p{L}{1,5})?$/u.test(t)) return true;
+  return !/\s/.test(t) && /\d/.test(t);
+}

@@ -57,7 +57,7 @@ export function WifiOwnerPanel({ statut, occupe, basculer, revoquer }: Props) {
             </p>
           ) : (
             <div className="tableau-cadre" tabIndex={0} role="region" aria-label="Appareils secondaires connectés">
-              <table className="tableau">
+              <table className="tableau tableau-cartes">
                 <thead>
                   <tr>
                     <th scope="col">Collaborateur</th>
@@ -74,15 +74,15 @@ export function WifiOwnerPanel({ statut, occupe, basculer, revoquer }: Props) {
                 <tbody>
                   {statut.sessions.map((s) => (
                     <tr key={s.token}>
-                      <td>
+                      <td data-libelle="Collaborateur">
                         <span className="equipe-texte-libre">{`${s.nom_complet} (${s.identifiant})`}</span>
                       </td>
-                      <td>{roleLabel(s.role)}</td>
-                      <td>
+                      <td data-libelle="Rôle">{roleLabel(s.role)}</td>
+                      <td data-libelle="Appareil">
                         <span className="equipe-texte-libre">{s.device_label}</span>
                       </td>
-                      <td className="equipe-centre mono">{heureActivite(s.derniere_activite_ms)}</td>
-                      <td className="equipe-centre">
+                      <td className="equipe-centre mono" data-libelle="Dernière activité">{heureActivite(s.derniere_activite_ms)}</td>
+                      <td className="equipe-centre" data-libelle="Action">
                         <button type="button" className="btn btn-destructif" onClick={() => revoquer(s)}>
                           Révoquer cet appareil
                         </button>

@@ -53,7 +53,7 @@ function refusRecents(c: Compte, refus: Readonly<Record<string, number>> | undef
 export function TeamAccountsTable(p: Props) {
   return (
     <div className="tableau-cadre" tabIndex={0} role="region" aria-label="Comptes de l'équipe">
-      <table className="tableau">
+      <table className="tableau tableau-cartes">
         <thead>
           <tr>
             <th scope="col">Identifiant</th>
@@ -67,19 +67,19 @@ export function TeamAccountsTable(p: Props) {
         <tbody>
           {p.comptes.map((c) => (
             <tr key={c.id} data-identifiant={c.identifiant}>
-              <td className="mono">
+              <td className="mono" data-libelle="Identifiant">
                 <span className="equipe-texte-libre">{c.identifiant}</span>
               </td>
-              <td>
+              <td data-libelle="Nom">
                 <span className="equipe-texte-libre">{c.nom_complet}</span>
               </td>
-              <td>{roleLabel(c.role)}</td>
-              <td>{premierAcces(c)}</td>
-              <td>
+              <td data-libelle="Rôle">{roleLabel(c.role)}</td>
+              <td data-libelle="Premier accès">{premierAcces(c)}</td>
+              <td data-libelle="Statut">
                 {c.actif === true ? badge('vert', 'Actif') : badge('rouge', 'Révoqué')}
                 {refusRecents(c, p.refus)}
               </td>
-              <td>{actions(c, p)}</td>
+              <td data-libelle="Actions">{actions(c, p)}</td>
             </tr>
           ))}
         </tbody>
