@@ -88,3 +88,39 @@ test('phone widths: the tools drawer and the viewer buttons stay inside the scre
   await expect(page.getByTestId('visualiseur-a4-interne')).toBeVisible();
   expect(await horsCadre(page, '[data-testid="barre-doc-inferieure"] .btn')).toEqual([]);
 });
+
+test('phone viewer: the tools on one row, the zoom tools on demand, the sheet at the screen\'s width', async ({ telephone: page }) => {
+  await createOwner(page);
+  await loadExamples(page);
+  await page.getByTestId('barre-navigation-bas').getByRole('button', { name: /Ventes/ }).click();
+  await page.getByTestId('btn-outils-mobile').click();
+  await page.getByTestId('apercu-module1').click();
+  await expect(page.getByTestId('visualiseur-a4-interne')).toBeVisible();
+  const barre = page.getByTestId('barre-doc-zoom');
+  const rangees = () =>
+    barre.evaluate((b) => {
+      const visibles = [...b.querySelectorAll<HTMLElement>('button, .doc-zoom-pct, .doc-page-ind')].filter((e) => e.offsetParent && !e.closest('.doc-groupe-zoom'));
+      return new Set(visibles.map((e) => Math.round(e.getBoundingClientRect().top + e.getBoundingClientRect().height / 2))).size;
+    });
+  expect(await rangees()).toBe(1);
+  expect(await horsCadre(page, '[data-testid="barre-doc-zoom"] .btn')).toEqual([]);
+  // the sheet spans the screen, so the page opens as wide as it can be read
+  const cadre = (await page.locator('.doc-cadre').boundingBox())!;
+  expect(cadre.width).toBeGreaterThanOrEqual(386);
+  expect(cadre.x).toBeGreaterThanOrEqual(-1);
+  expect(cadre.x + cadre.width).toBeLessThanOrEqual(391);
+  await expect(page.getByTestId('doc-page-ind')).toHaveText(/^Page 1 \/ 1$/);
+
+  await expect(page.getByTestId('doc-zoom-plus')).toBeHidden();
+  await page.getByTestId('doc-outils-plus').click();
+  await expect(page.getByTestId('doc-outils-plus')).toHaveAttribute('aria-expanded', 'true');
+  expect(await horsCadre(page, '#doc-outils-zoom .btn')).toEqual([]);
+  const avant = await page.getByTestId('doc-zoom-pct').textContent();
+  await page.getByTestId('doc-zoom-plus').click();
+  await expect(page.getByTestId('doc-zoom-pct')).not.toHaveText(avant!);
+  await expect(page.getByTestId('doc-zoom-fit')).toHaveAttribute('aria-pressed', 'false');
+  await page.getByTestId('doc-zoom-fit').click();
+  await expect(page.getByTestId('doc-zoom-pct')).toHaveText(avant!);
+  await page.getByTestId('doc-outils-plus').click();
+  await expect(page.getByTestId('doc-zoom-plus')).toBeHidden();
+});

@@ -76,6 +76,39 @@ test('zoom, fit modes and full screen', async ({ page }) => {
   await expect(page.getByTestId('visualiseur-a4-interne')).toHaveCount(0);
 });
 
+test('the sheet shares its columns as the PDF does and keeps amounts and references on one line', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await createOwner(page);
+  await loadExamples(page);
+  await ouvrirModule(page, 'module1');
+  await page.getByTestId('apercu-module1').click();
+  const feuille = page.getByTestId('apercu-feuille-a4');
+  for (const [orientation, colonnes] of [['portrait', 6], ['landscape', 9]] as const) {
+    await page.getByTestId(`orientation-apercu-${orientation}`).click();
+    await expect(feuille).toHaveAttribute('data-orientation', orientation);
+    await expect(feuille.locator('thead th')).toHaveCount(colonnes);
+    // a summary table has no widths of its own: equal shares, as in the PDF
+    const parts = await feuille.locator('table').evaluate((t) => {
+      const total = t.getBoundingClientRect().width;
+      return [...t.querySelectorAll('thead th')].map((th) => th.getBoundingClientRect().width / total);
+    });
+    for (const part of parts) expect(Math.abs(part - 1 / colonnes), orientation).toBeLessThan(0.01);
+    const plusieursLignes = await feuille.locator('tbody td, tfoot td').evaluateAll((tds) =>
+      tds
+        .filter((td) => /^(OND-VT-\d+|[\d ]+ FCFA)$/.test(td.textContent ?? ''))
+        .filter((td) => {
+          const r = document.createRange();
+          r.selectNodeContents(td);
+          return new Set([...r.getClientRects()].map((x) => Math.round(x.top))).size > 1;
+        })
+        .map((td) => td.textContent),
+    );
+    expect(plusieursLignes, orientation).toEqual([]);
+    expect(await feuille.locator('tbody td').filter({ hasText: /^OND-VT-001$/ }).count(), orientation).toBe(1);
+    expect(await feuille.locator('tbody td').filter({ hasText: /^238 000 FCFA$/ }).count(), orientation).toBeGreaterThan(0);
+  }
+});
+
 test('Fiche vierge and the record sheet are saved through the host into the documents folder', async ({ pageHote: page, hote }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
   await createOwner(page);

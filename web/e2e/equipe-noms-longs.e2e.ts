@@ -22,24 +22,28 @@ async function redimensionner(page: Page, nom: string, taille: { width: number; 
 const hash = (secret: string, sel: string) => pbkdf2Sync(secret, Buffer.from(sel, 'hex'), 600_000, 32, 'sha256').toString('hex');
 
 /**
- * Widths that pass their frame: the page itself; on desktop each table against its frame. A phone
- * is narrower than the team tables' headers and buttons, whose frames scroll: there, a name or
- * label cell must still be narrower than the frame.
+ * Widths that pass their frame: the page itself, each team table against its frame (on a phone its
+ * rows are cards), and every button of the tables inside the frame, so each action can be reached.
  */
-function debordements(page: Page, tablesEntieres: boolean): Promise<string[]> {
-  return page.evaluate((entieres) => {
+function debordements(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
     const fautes: string[] = [];
     const largeur = document.documentElement.clientWidth;
     if (document.documentElement.scrollWidth > largeur + 1) fautes.push(`page ${document.documentElement.scrollWidth} px pour ${largeur} px`);
     for (const cadre of document.querySelectorAll<HTMLElement>('.tableau-cadre')) {
-      const elements = entieres ? [cadre.querySelector('table')!] : [...cadre.querySelectorAll<HTMLElement>('.equipe-texte-libre')];
-      for (const e of elements) {
-        const w = Math.round(e.getBoundingClientRect().width);
-        if (w > cadre.clientWidth + 1) fautes.push(`${cadre.getAttribute('aria-label')} : ${e.tagName} ${w} px pour ${cadre.clientWidth} px`);
+      const nom = cadre.getAttribute('aria-label');
+      const table = cadre.querySelector('table')!;
+      const w = Math.round(table.getBoundingClientRect().width);
+      if (w > cadre.clientWidth + 1) fautes.push(`${nom} : TABLE ${w} px pour ${cadre.clientWidth} px`);
+      if (cadre.scrollWidth > cadre.clientWidth + 1) fautes.push(`${nom} : défile de côté (${cadre.scrollWidth} px pour ${cadre.clientWidth} px)`);
+      const bord = cadre.getBoundingClientRect();
+      for (const b of cadre.querySelectorAll<HTMLElement>('button')) {
+        const r = b.getBoundingClientRect();
+        if (r.left < bord.left - 1 || r.right > bord.right + 1) fautes.push(`${nom} : « ${b.textContent} » hors du cadre`);
       }
     }
     return fautes;
-  }, tablesEntieres);
+  });
 }
 
 test('the team form refuses a 306-letter name; a stored one keeps the team tables in their frames', async ({ pageHote: page, erreurs }) => {
@@ -74,7 +78,7 @@ test('the team form refuses a 306-letter name; a stored one keeps the team table
   for (const [nom, taille] of TAILLES) {
     await redimensionner(page, nom, taille);
     await expect(page.locator('tr[data-identifiant="kk"]')).toContainText(NOM_LONG);
-    expect(await debordements(page, nom === 'bureau'), nom).toEqual([]);
+    expect(await debordements(page), nom).toEqual([]);
   }
   expect(erreurs.tout().filter((e) => !e.includes('/api/wifi/'))).toEqual([]);
 });
@@ -91,7 +95,7 @@ test("a collaborator with a long stored name: home card with the connection stat
   for (const [nom, taille] of TAILLES) {
     await redimensionner(page, nom, taille);
     await expect(carte).toHaveText('Mode collaborateurWi-Fi synchronisé');
-    expect(await debordements(page, true), nom).toEqual([]);
+    expect(await debordements(page), nom).toEqual([]);
     if (nom === 'téléphone') {
       const plus = (await page.getByTestId('btn-nav-plus').boundingBox())!;
       expect(plus.x + plus.width).toBeLessThanOrEqual(taille.width);

@@ -2,7 +2,8 @@
 import type { Locator, Page } from '@playwright/test';
 import { expect, test } from './fixtures';
 import { createOwner } from './shell-outils';
-import { ouvrirModule, remplir } from './workspace-outils';
+import { insererVentes } from './documents-outils';
+import { insererOperations, ouvrirModule, remplir } from './workspace-outils';
 
 const MODULES = ['module1', 'module2', 'module3', 'module4', 'module5'];
 
@@ -56,6 +57,119 @@ test('desktop 1280: the full table fits its frame, amounts whole, cut texts whol
     expect(await libelle.evaluate((e) => e.scrollHeight <= e.clientHeight + 1 && e.scrollWidth <= e.clientWidth + 1), m).toBe(true);
   }
   await expect(page.getByTestId('nav-module1')).toContainText('Ventes poissons frais, fumés, pêches de récolte et règlements');
+});
+
+// The column holding each module's main free text (a client's name, a pond, a product).
+const TEXTES_PRINCIPAUX: [string, string][] = [
+  ['module1', 'Client / Mareyeuse'],
+  ['module2', 'Ouvrage & espèce'],
+  ['module3', 'Aliment ou matériel'],
+  ['module4', 'Nom / Marché / Écloserie'],
+  ['module5', 'Motif & bon'],
+];
+
+/** Letters of each cell's text drawn inside its box (the whole text when it fits). */
+async function lettresVisibles(cells: Locator): Promise<number[]> {
+  return cells.evaluateAll((els) =>
+    els.map((e) => {
+      const texte = [...e.childNodes].find((n) => n.nodeType === Node.TEXT_NODE && n.textContent);
+      if (!texte || !texte.textContent) return 0;
+      const droite = e.getBoundingClientRect().right - parseFloat(getComputedStyle(e).paddingRight);
+      const r = document.createRange();
+      let n = 0;
+      for (let i = 0; i < texte.textContent.length; i++) {
+        r.setStart(texte, i);
+        r.setEnd(texte, i + 1);
+        if (r.getBoundingClientRect().right > droite + 0.5) break;
+        n = i + 1;
+      }
+      return n;
+    }),
+  );
+}
+
+test('desktop 1280 × 800: every list within its frame, headers on two lines at most, the main free text given room, a 300-letter word included', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await createOwner(page);
+  await page.getByTestId('charger-exemples-accueil').click();
+  await expect(page.getByTestId('kpi-total-fiches')).toHaveText('15');
+  for (const [m, entete] of TEXTES_PRINCIPAUX) {
+    await ouvrirModule(page, m);
+    const liste = page.getByTestId(`liste-${m}`);
+    await expect(liste.locator('tbody tr[data-ligne]')).toHaveCount(3);
+    const largeurs = await liste.evaluate((t) => ({ table: Math.round(t.getBoundingClientRect().width), cadre: t.parentElement!.clientWidth }));
+    expect(largeurs.table, m).toBeLessThanOrEqual(largeurs.cadre + 1);
+    const lignesEntetes = await liste.locator('thead .mod-entete-bouton').evaluateAll((els) =>
+      els.map((e) => `${e.textContent} : ${Math.round(e.getBoundingClientRect().height / parseFloat(getComputedStyle(e).lineHeight))}`),
+    );
+    expect(lignesEntetes.filter((l) => !/ : [12]$/.test(l)), m).toEqual([]);
+    // dates and amounts stay whole on one line
+    expect(await coupes(liste.locator('tbody td').filter({ hasText: /^(\d\d\/\d\d\/\d{4}|-?[\d ]+ FCFA)$/ })), m).toEqual([]);
+    const index = await liste.locator('thead th').evaluateAll((ths, e) => ths.findIndex((th) => th.textContent!.startsWith(e)), entete);
+    expect(index, m).toBeGreaterThan(0);
+    const visibles = await lettresVisibles(liste.locator(`tbody tr[data-ligne] td:nth-child(${index + 1})`));
+    expect(Math.min(...visibles), `${m} : ${visibles.join(', ')}`).toBeGreaterThanOrEqual(15);
+  }
+
+  // one piece of 300 letters in a reference and a name: the list keeps to its frame
+  await ouvrirModule(page, 'module4');
+  await page.getByTestId('ajouter-module4').click();
+  await remplir(page, { code_contact: 'X'.repeat(300), nom_complet: 'Mama ' + 'y'.repeat(300), telephone: '+242 06 555 12 12', zone_marche: 'Ouenzé' });
+  await page.getByTestId('bouton-enregistrer').click();
+  await expect(page.getByTestId('message-info-module')).toContainText('Enregistrement créé avec succès.');
+  const liste = page.getByTestId('liste-module4');
+  await expect(liste.locator('tbody tr[data-ligne]')).toHaveCount(4);
+  expect(await liste.evaluate((t) => t.getBoundingClientRect().width <= t.parentElement!.clientWidth + 1)).toBe(true);
+  expect(await largeurPage(page)).toBeLessThanOrEqual(1280);
+});
+
+test('desktop side bar: every entry in view at 800 px high; lower windows scroll it to the last one', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await createOwner(page);
+  const barre = page.locator('.barre-laterale');
+  const horsVue = () =>
+    barre.evaluate((b) => {
+      const bas = Math.min(b.getBoundingClientRect().bottom, window.innerHeight);
+      return [...b.querySelectorAll('.nav-entree')].filter((e) => e.getBoundingClientRect().bottom > bas + 1).map((e) => e.textContent);
+    });
+  expect(await horsVue()).toEqual([]);
+
+  await page.setViewportSize({ width: 1280, height: 520 });
+  await expect.poll(horsVue).not.toEqual([]);
+  const derniere = barre.locator('.nav-entree').last();
+  await derniere.scrollIntoViewIfNeeded();
+  const boite = (await derniere.boundingBox())!;
+  expect(boite.y + boite.height).toBeLessThanOrEqual(520);
+  await derniere.click();
+  await expect(page.getByTestId('nav-apropos')).toHaveClass(/actif/);
+});
+
+test('home: a badge holds a count of four or five digits, desktop and phone', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await createOwner(page);
+  await insererVentes(page, 12_345);
+  await insererOperations(page, 2_515);
+  // coming back home counts again
+  await ouvrirModule(page, 'module5');
+  await page.getByTestId('nav-accueil').click();
+  const badges = page.locator('.acces-module .badge');
+  await expect(badges.nth(0)).toHaveText('12345', { timeout: 20_000 });
+  await expect(badges.nth(4)).toHaveText('2515');
+  for (const largeur of [1280, 390]) {
+    await page.setViewportSize({ width: largeur, height: 800 });
+    const debordes = await badges.evaluateAll((els) =>
+      els
+        .filter((e) => {
+          const r = document.createRange();
+          r.selectNodeContents(e);
+          const texte = r.getBoundingClientRect();
+          const boite = e.getBoundingClientRect();
+          return e.scrollWidth > e.clientWidth + 1 || texte.left < boite.left || texte.right > boite.right;
+        })
+        .map((e) => e.textContent),
+    );
+    expect(debordes, String(largeur)).toEqual([]);
+  }
 });
 
 test('phone: compact lists show the end of every reference, whole statuses and amounts, totals included', async ({ telephone: page }) => {

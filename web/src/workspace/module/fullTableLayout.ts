@@ -6,8 +6,10 @@ import { valueText } from './listRules';
 // the reference keep their whole text on one line; every header holds on at
 // most two lines; the free texts (names, kinds, places) share what is left, up
 // to the width of their longest text. When even that does not fit, statuses
-// wrap between words, then the example badge goes above its reference, and
-// only then does the frame scroll sideways (the actions pinned).
+// wrap between words, then the example badge goes above its reference, then the
+// free texts narrow down to their headers, then an overlong reference is cut,
+// and only then does the frame scroll
+// sideways (the actions pinned).
 
 const FULL_RULES: WidthRules = { padding: 26, exampleBadge: 84, statusBadge: 18, statusWraps: false, badgeScale: 12.5 / 14 };
 // The check-box and action columns (CSS).
@@ -105,11 +107,26 @@ export function fullTableLayout(
     fixed = fixedWidths(statusWraps, badgeAbove);
   }
 
-  const used = sum(fixed) + textLeast;
-  const widths: number[] = fixed.map((w, i) => (isText[i] ? least[i] : w));
+  // Still short: free texts give up their comfort down to what their header needs.
+  // Numbers stay whole.
+  const given = [...least];
+  const floor = columns.map((_, i) => (whole[i] ? least[i] : head[i]));
+  const deficit = sum(fixed) + textLeast - room;
+  const spare = sum(columns.map((_, i) => (isText[i] ? least[i] - floor[i] : 0)));
+  if (deficit > 0 && spare > 0) {
+    const share = Math.min(1, deficit / spare);
+    for (let i = 0; i < given.length; i++) if (isText[i]) given[i] -= Math.ceil((least[i] - floor[i]) * share);
+  }
+  // Then an overlong reference is cut (its whole text on hover) rather than the frame scrolling.
+  const still = sum(fixed) + sum(given) - room;
+  if (still > 0 && !isText[0] && columns[0]?.type !== 'date' && !cols[0]?.money) {
+    fixed[0] -= Math.max(0, Math.min(still, fixed[0] - Math.max(head[0], BADGE_ALONE + PADDING)));
+  }
+  const used = sum(fixed) + sum(given);
+  const widths: number[] = fixed.map((w, i) => (isText[i] ? given[i] : w));
   let extra = Math.max(0, room - used);
   // Bring each free text towards its longest, in proportion to what it lacks.
-  const lacks = columns.map((_, i) => (isText[i] ? Math.max(0, natural[i] - least[i]) : 0));
+  const lacks = columns.map((_, i) => (isText[i] ? Math.max(0, natural[i] - given[i]) : 0));
   const lacking = sum(lacks);
   if (lacking > 0) {
     const share = Math.min(1, extra / lacking);
