@@ -34,6 +34,9 @@ describe('viewer scale', () => {
     expect(zoomAjuste('width', { largeur: 500, hauteur: 800 }, 'portrait', 0, 0.6080)).toBe(0.608);
     expect(zoomAjuste('width', { largeur: 500, hauteur: 800 }, 'portrait', 0, 0.6090)).toBe(0.6045);
     expect(zoomAjuste('manual', { largeur: 500, hauteur: 800 }, 'portrait', 0, 1.36)).toBe(1.36);
+    // a phone's stage has no padding: the sheet takes the screen's width
+    expect(zoomAjuste('width', { largeur: 390, hauteur: 700 }, 'portrait', 0, 1, 0)).toBe(0.4912);
+    expect(zoomAjuste('width', { largeur: 390, hauteur: 700 }, 'portrait', 0, 1)).toBe(0.466);
   });
 
   it('zoom steps stop at 2 and 0.2', () => {

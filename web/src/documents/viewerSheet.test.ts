@@ -3,7 +3,7 @@ import type { ModeleDocument } from './documentModel';
 import { messageExportPdf, messageFicheVierge, messageImpression } from './documentMessages';
 import { structureParDefaut } from '../core/identity';
 import type { ResultatPdf } from './pdfGenerator';
-import { alignementTotalFeuille, estColonneLibelle, metaFeuille, pageFeuille, piedFeuille, sousTitreFeuille } from './viewerSheet';
+import { alignementTotalFeuille, estColonneLibelle, metaFeuille, pageFeuille, partsColonnes, piedFeuille, sousTitreFeuille, texteInsecable } from './viewerSheet';
 import { nomPdfParDefaut, shareDocument, statutEnregistrement, statutImpression } from './viewerShare';
 
 function modele(nb: number, extra: Partial<ModeleDocument> = {}): ModeleDocument {
@@ -122,4 +122,24 @@ describe('outcome messages of the document actions', () => {
   ] as const)('%s', (_, f, r, o, attendu) => {
     expect(f(r, o)).toBe(attendu);
   });
+});
+
+describe('sheet table as the PDF lays it out', () => {
+  it('column shares: the given widths when there is one per header, else equal shares', () => {
+    expect(partsColonnes(modele(1, { entetes: ['Rubrique', 'Information'], largeursColonnes: ['34%', '66%'] }))).toEqual(['34%', '66%']);
+    expect(partsColonnes(modele(1, { entetes: ['A', 'B', 'C', 'D'], largeursColonnes: ['34%', '66%'] }))).toEqual(['25%', '25%', '25%', '25%']);
+  });
+
+  it.each<[string, boolean]>([
+    ['238 000 FCFA', true],
+    ['-1 500 FCFA', true],
+    ['OND-VT-001', true],
+    ['28/11/2026', true],
+    ['+242 06 555 12 12', true],
+    ['TOTAL (3)', false],
+    ['Maman Solange — Marché Total', false],
+    ['Tilapia', false],
+    ['X'.repeat(299) + '1', false],
+    ['', false],
+  ])('%s kept on one line: %s', (texte, attendu) => expect(texteInsecable(texte)).toBe(attendu));
 });
