@@ -70,10 +70,12 @@ export function partsColonnes(m: ModeleDocument): string[] {
 /**
  * Amounts, dates, numbers and references ("238 000 FCFA", "OND-VT-001"): the PDF
  * keeps them on one line and so does the sheet. A text too long to be one of
- * them (a 300-letter word) still breaks, or it would push the sheet wider.
+ * them (a 300-letter word) still breaks, or it would push the sheet wider; a
+ * phone number may break between its groups (the sheet's letters are larger
+ * than the PDF's for the same column).
  */
 export function texteInsecable(t: string): boolean {
   if (t.length === 0 || t.length > 32) return false;
-  if (/^[-+(]?\d[\d\s.,:/)]*(\s\p{L}{1,5})?$/u.test(t)) return true;
+  if (/^-?\d{1,3}( \d{3})*([.,]\d+)?( \p{L}{1,5})?$/u.test(t)) return true;
   return !/\s/.test(t) && /\d/.test(t);
 }
