@@ -5,7 +5,6 @@ import { CLE_FILE_WIFI, readQueue } from './queue';
 import {
   MSG_FILE_INDISPONIBLE,
   MSG_HORS_LIGNE_ECRITURE,
-  nombresParModule,
   PERIODE_RAFRAICHISSEMENT_MS,
   SessionCollaborateur,
   type ConflitWifi,
@@ -60,7 +59,6 @@ describe('sign-in and refresh', () => {
     expect(Object.keys(e.tables!).sort()).toEqual(['caisse_piscicole', 'clients_partenaires', 'etangs_bassins', 'stocks_piscicoles', T].sort());
     expect(e.tables![T].map((r) => r.id)).toEqual(['a', 'b']);
     expect(jetons.get(CLE_JETON_WIFI)).toBe('jeton');
-    expect(nombresParModule(e.tables)).toEqual({ module1: 2, module2: 0, module3: 0, module4: 0, module5: 0 });
   });
 
   it('an unreachable master only turns the flag off', async () => {

@@ -95,13 +95,6 @@ const estObjet = (v: unknown): v is Corps => !!v && typeof v === 'object' && !Ar
 const texte = (v: unknown): string => (typeof v === 'string' ? v : '');
 const TABLES_MODULES: readonly string[] = MODULES.map((m) => m.table);
 
-/** Records per module id in a working copy (training records left out). */
-export function nombresParModule(tables: Readonly<CopieTravail> | null): Record<string, number> {
-  const out: Record<string, number> = {};
-  for (const m of MODULES) out[m.id] = (tables?.[m.table] ?? []).filter((r) => r.est_formation !== true).length;
-  return out;
-}
-
 function version(r: Corps): number | undefined {
   const v = r.version_enregistrement;
   return typeof v === 'number' && Number.isInteger(v) && v >= 0 ? v : undefined;

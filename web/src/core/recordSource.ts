@@ -3,6 +3,7 @@
 // chooses one at start-up and hands it down; screens, hooks and operations only ask it.
 import { ecrivainLocal, type EcrivainLot } from './batchWrite';
 import type { Valeurs } from './catalogue';
+import { localCounts, type RecordCounts } from './recordCounts';
 import { readTable } from './records';
 import { surTablesModifiees } from './tableCache';
 import { deleteRecords, writeRecord, type WriteResult } from './writeRecords';
@@ -23,6 +24,8 @@ export interface RecordSource {
   batchWriter(who: Writer, table: string): EcrivainLot;
   /** Calls `f` with the tables whose records changed; returns the unsubscribe function. */
   subscribe(f: (tables: readonly string[]) => void): () => void;
+  /** Records per module of this source (training records left out). */
+  counts: RecordCounts;
 }
 
 async function readLocal(table: string, modeFormation: boolean) {
@@ -37,4 +40,5 @@ export const LOCAL_RECORDS: RecordSource = {
   remove: (who, table, ids) => deleteRecords(who, table, ids),
   batchWriter: (who, table) => ecrivainLocal(table, who.utilisateur, who.modeFormation),
   subscribe: surTablesModifiees,
+  counts: localCounts(),
 };

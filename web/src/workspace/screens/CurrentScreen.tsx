@@ -6,7 +6,7 @@ import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
 import { TrainingScreen } from '../../training/TrainingScreen';
 import { ModuleScreen } from '../module/ModuleScreen';
-import { useShell, type ScreenKey } from '../../ui/shellContext';
+import { useAccount, useNavigation, type ScreenKey } from '../../ui/shellContext';
 import { PRESENT_SCREENS } from '../navigation/screens';
 import { HomeScreen } from './HomeScreen';
 import { JournalScreen } from './JournalScreen';
@@ -19,7 +19,8 @@ interface Props {
   affichage: DisplaySettings;
   ouvrirModule(id: string): void;
   ouvrir(ecran: ScreenKey): void;
-  wifi: WifiOwner;
+  /** The owner's Wi-Fi sharing; a collaborator's page has none (nor the team screen). */
+  wifi?: WifiOwner;
 }
 
 export function CurrentScreen(p: Props) {
@@ -31,7 +32,7 @@ export function CurrentScreen(p: Props) {
     case 'parametres':
       return <SettingsScreen affichage={p.affichage} />;
     case 'equipe':
-      return <TeamScreen wifi={p.wifi} />;
+      return p.wifi ? <TeamScreen wifi={p.wifi} /> : null;
     case 'journal':
       return <JournalScreen />;
     case 'aide':
@@ -54,6 +55,7 @@ export function CurrentScreen(p: Props) {
 }
 
 function Formation() {
-  const s = useShell();
-  return <TrainingScreen modules={s.modules} apprenant={s.compte.nom_complet} entrainer={s.entrainerFormulaire} />;
+  const { compte } = useAccount();
+  const { modules, entrainerFormulaire } = useNavigation();
+  return <TrainingScreen modules={modules} apprenant={compte.nom_complet} entrainer={entrainerFormulaire} />;
 }

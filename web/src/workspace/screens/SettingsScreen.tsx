@@ -4,7 +4,7 @@ import { CARTES_DOCUMENTS } from '../../documents/SettingsCards';
 import { BackupControls } from '../../backup/BackupControls';
 import { GAP_RANGE, HEIGHT_RANGE, displayDefaults, type DisplayValues } from '../display/preferences';
 import { LabelledField } from '../../ui/LabelledField';
-import { useShell } from '../../ui/shellContext';
+import { useAccount, useLayout } from '../../ui/shellContext';
 import './settings.css';
 
 export interface DisplaySettings {
@@ -21,7 +21,7 @@ interface SettingsSection {
 
 /** Settings screen: the shared message box and its cards. */
 export function SettingsScreen({ affichage }: { affichage: DisplaySettings }) {
-  const s = useShell();
+  const s = useLayout();
   const [message, setMessage] = useState('');
   const sections: SettingsSection[] = [...CARTES_DOCUMENTS, { id: 'section-affichage', lien: 'Affichage', rendre: (report) => <DisplaySection reglages={affichage} signaler={report} /> }];
 
@@ -54,9 +54,10 @@ export function SettingsScreen({ affichage }: { affichage: DisplaySettings }) {
 }
 
 function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySettings; signaler(m: string): void }) {
-  const s = useShell();
+  const s = useAccount();
+  const { modeTelephone } = useLayout();
   const [occupe, setOccupe] = useState(false);
-  const unite = s.modeTelephone ? 'dp' : 'px';
+  const unite = modeTelephone ? 'dp' : 'px';
   const { valeurs, changer: change } = reglages;
   const exemples = !s.modeCollaborateur && s.permissions.peutEcrire;
 
@@ -98,13 +99,13 @@ function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySetti
             id="reglage-apercu"
             className="champ-saisie"
             readOnly
-            value={s.modeTelephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+            value={modeTelephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
           />
         </LabelledField>
       </div>
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
-        <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => change(displayDefaults(s.modeTelephone))}>
-          {s.modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+        <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => change(displayDefaults(modeTelephone))}>
+          {modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
         {!s.modeCollaborateur && <BackupControls signaler={report} />}
         {exemples && (

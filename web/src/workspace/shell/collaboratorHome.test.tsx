@@ -4,9 +4,7 @@ import { CLE_JETON_WIFI } from '../../collaborator/http';
 import { createCollaboratorMode } from '../../collaborator/mode';
 import { MaitreFactice } from '../../collaborator/testUtil';
 import { session as sessionStore } from '../../platform/session';
-import { structureParDefaut } from '../../core/identity';
-import { permissionsFor } from '../../core/roles';
-import { ShellContext, type ShellContextValue } from '../../ui/shellContext';
+import { fakeShell, ShellProviders } from '../../ui/testShell';
 import { HomeScreen } from '../screens/HomeScreen';
 import { App } from './App';
 
@@ -46,22 +44,10 @@ describe.each([
 });
 
 it('shows no collaborator card on the master device', () => {
-  const value = {
-    compte: { id: 'p', identifiant: 'proprietaire', nom_affiche: 'p', nom_complet: 'Koffi', role: 'proprietaire', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
-    permissions: permissionsFor('proprietaire'),
-    libelleRole: 'Propriétaire',
-    modeCollaborateur: false,
-    structure: structureParDefaut(),
-    devise: 'FCFA',
-    modules: [],
-    comptes: {},
-    classeLargeur: 'bureau',
-    ouvrir: () => {},
-  } as unknown as ShellContextValue;
   render(
-    <ShellContext.Provider value={value}>
+    <ShellProviders value={fakeShell('proprietaire', { modeCollaborateur: false })}>
       <HomeScreen />
-    </ShellContext.Provider>,
+    </ShellProviders>,
   );
   expect(screen.getByTestId('kpi-total-fiches')).toBeTruthy();
   expect(screen.queryByTestId('kpi-mode-collaborateur')).toBeNull();

@@ -1,7 +1,22 @@
 import type { ModuleDef } from '../../core/catalogue/types';
-import { screenAllowed } from '../navigation/screens';
-import type { WidthClass, ScreenKey, Permissions } from '../../ui/shellContext';
+import type { WidthClass, ScreenKey } from '../../ui/shellContext';
 import type { Theme } from '../display/preferences';
+
+/** What the padlock says: signing out of the Wi-Fi session on a collaborator's page, locking elsewhere. */
+export interface LockLabels {
+  bouton: string;
+  bulle: string;
+  tiroir: string;
+  tiroirCourt: string;
+}
+
+export const LOCK_LABELS: LockLabels = { bouton: 'Verrouiller la session', bulle: 'Verrouiller', tiroir: 'Verrouiller la session', tiroirCourt: 'Verrouiller' };
+export const WIFI_SIGN_OUT_LABELS: LockLabels = {
+  bouton: 'Déconnecter la session Wi-Fi',
+  bulle: 'Déconnexion',
+  tiroir: 'Déconnexion Wi-Fi',
+  tiroirCourt: 'Déconnexion Wi-Fi',
+};
 
 /** What the frame's pieces (header, drawers, bars) read and call. */
 export interface FrameCommands {
@@ -10,16 +25,15 @@ export interface FrameCommands {
   ecran: ScreenKey;
   moduleId: string;
   modules: readonly ModuleDef[];
-  permissions: Permissions;
-  modeCollaborateur: boolean;
   identifiant: string;
   theme: Theme;
-  /** Screens that exist in this build; entries for the others are not shown. */
-  ecranVisible(ecran: ScreenKey): boolean;
+  /** The screen exists in this build and the account may open it here: its entries show. */
+  ecranOuvert(ecran: ScreenKey): boolean;
   ouvrir(ecran: ScreenKey, reinitialiser?: boolean): void;
   ouvrirModule(id: string): void;
   retour(): void;
   toggleTheme(): void;
+  verrou: LockLabels;
   verrouiller(): void;
   tiroirModules: boolean;
   tiroirPlus: boolean;
@@ -34,5 +48,5 @@ export const isModuleActive = (c: FrameCommands, id: string) => c.ecran === 'mod
 
 /** An entry for the screen is shown when the screen exists and the account may open it. */
 export function entryVisible(c: FrameCommands, ecran: ScreenKey): boolean {
-  return c.ecranVisible(ecran) && screenAllowed(ecran, c.permissions, c.modeCollaborateur);
+  return c.ecranOuvert(ecran);
 }

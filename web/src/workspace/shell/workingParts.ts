@@ -2,6 +2,7 @@
 // from the first screens (start-up, assistant, login, join). It is fetched in
 // the background once a first screen is drawn, so that signing in does not wait.
 
+import { useEffect } from 'react';
 import { lazyPart } from '../../ui/lazyPart';
 
 const loadWorkingArea = () => import('./workingArea');
@@ -14,4 +15,13 @@ export const ConflictDialogPart = lazyPart(() => loadWorkingArea().then((m) => m
 /** Fetches the working chunk ahead of need; a failure is left to the moment it is needed. */
 export async function prefetchWorkingParts(): Promise<void> {
   await Promise.all([FramePart, CurrentScreenPart, CollabBannerPart, ConflictDialogPart].map((p) => p.preload()));
+}
+
+/** Once a first screen is drawn, the working screens' code comes in the background. */
+export function usePrefetchWorkingParts(firstScreenShown: boolean) {
+  useEffect(() => {
+    if (!firstScreenShown) return;
+    const timer = setTimeout(() => void prefetchWorkingParts(), 0);
+    return () => clearTimeout(timer);
+  }, [firstScreenShown]);
 }
