@@ -3,6 +3,7 @@
 // chooses one at start-up and hands it down; screens, hooks and operations only ask it.
 import { ecrivainLocal, type EcrivainLot } from './batchWrite';
 import type { Valeurs } from './catalogue';
+import { eraseExamples, generateExamples } from './examples';
 import { localCounts, type RecordCounts } from './recordCounts';
 import { readTable } from './records';
 import { surTablesModifiees } from './tableCache';
@@ -26,6 +27,15 @@ export interface RecordSource {
   subscribe(f: (tables: readonly string[]) => void): () => void;
   /** Records per module of this source (training records left out). */
   counts: RecordCounts;
+  /** The example records, where this source can hold them (the owner's copy has none from a collaborator). */
+  examples?: ExampleRecords;
+}
+
+type ExampleRun = (utilisateur: string) => Promise<{ ok: boolean; message: string; nb: number }>;
+
+export interface ExampleRecords {
+  generate: ExampleRun;
+  erase: ExampleRun;
 }
 
 async function readLocal(table: string, modeFormation: boolean) {
@@ -41,4 +51,5 @@ export const LOCAL_RECORDS: RecordSource = {
   batchWriter: (who, table) => ecrivainLocal(table, who.utilisateur, who.modeFormation),
   subscribe: surTablesModifiees,
   counts: localCounts(),
+  examples: { generate: generateExamples, erase: eraseExamples },
 };

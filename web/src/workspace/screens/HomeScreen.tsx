@@ -1,8 +1,7 @@
 import { useState } from 'react';
-import { generateExamples } from '../../core/examples';
 import { paysParCode } from '../../core/countries';
 import { Icon } from '../../ui/Icon';
-import { useRecordCounts } from '../../ui/recordSource';
+import { useRecordCounts, useRecordSource } from '../../ui/recordSource';
 import { useAccount, useLayout, useNavigation } from '../../ui/shellContext';
 import './home.css';
 
@@ -10,16 +9,18 @@ import './home.css';
 export function HomeScreen() {
   const s = useAccount();
   const { modules, ouvrir, ouvrirModule } = useNavigation();
+  const { examples } = useRecordSource();
   const comptes = useRecordCounts();
   const [chargement, setChargement] = useState(false);
   const telephone = useLayout().classeLargeur === 'telephone';
   const pays = paysParCode(s.structure.paysCode);
   const total = modules.reduce((t, m) => t + (comptes[m.id] ?? 0), 0);
-  const exemplesPossibles = !s.modeCollaborateur && total === 0 && s.permissions.peutEcrire;
+  const exemplesPossibles = !!examples && total === 0 && s.permissions.peutEcrire;
 
   const loadExamples = async () => {
+    if (!examples) return;
     setChargement(true);
-    await generateExamples(s.compte.identifiant);
+    await examples.generate(s.compte.identifiant);
     await s.recompter();
     setChargement(false);
   };

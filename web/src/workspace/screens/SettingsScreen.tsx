@@ -1,9 +1,10 @@
 import { useState, type ReactNode } from 'react';
-import { eraseExamples, generateExamples } from '../../core/examples';
+import type { ExampleRecords } from '../../core/recordSource';
 import { CARTES_DOCUMENTS } from '../../documents/SettingsCards';
 import { BackupControls } from '../../backup/BackupControls';
 import { GAP_RANGE, HEIGHT_RANGE, displayDefaults, type DisplayValues } from '../display/preferences';
 import { LabelledField } from '../../ui/LabelledField';
+import { useRecordSource } from '../../ui/recordSource';
 import { useAccount, useLayout } from '../../ui/shellContext';
 import './settings.css';
 
@@ -59,9 +60,11 @@ function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySetti
   const [occupe, setOccupe] = useState(false);
   const unite = modeTelephone ? 'dp' : 'px';
   const { valeurs, changer: change } = reglages;
-  const exemples = !s.modeCollaborateur && s.permissions.peutEcrire;
+  const { examples } = useRecordSource();
+  // The examples live in this device's database: a collaborator's source has none to offer.
+  const exemples = s.permissions.peutEcrire ? examples : undefined;
 
-  const start = async (op: typeof generateExamples, texte: (nb: number) => string) => {
+  const start = async (op: ExampleRecords['generate'], texte: (nb: number) => string) => {
     setOccupe(true);
     const r = await op(s.compte.identifiant);
     await s.recompter();
@@ -115,7 +118,7 @@ function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySetti
               className="btn"
               data-testid="btn-generer-exemples"
               disabled={occupe}
-              onClick={() => start(generateExamples, (nb) => `${nb} exemples créés.`)}
+              onClick={() => start(exemples.generate, (nb) => `${nb} exemples créés.`)}
             >
               Générer des exemples
             </button>
@@ -124,7 +127,7 @@ function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySetti
               className="btn btn-destructif"
               data-testid="btn-effacer-exemples"
               disabled={occupe}
-              onClick={() => start(eraseExamples, (nb) => `${nb} exemples supprimés (vos fiches réelles sont préservées).`)}
+              onClick={() => start(exemples.erase, (nb) => `${nb} exemples supprimés (vos fiches réelles sont préservées).`)}
             >
               Effacer les exemples
             </button>
