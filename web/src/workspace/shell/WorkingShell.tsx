@@ -8,7 +8,7 @@ import { RecordSourceContext } from '../../ui/recordSource';
 import { AccountContext, LayoutContext, NavigationContext } from '../../ui/shellContext';
 import { PRESENT_SCREENS } from '../navigation/screens';
 import { FirstScreen } from './FirstScreen';
-import type { FrameCommands, LockLabels } from './frameCommands';
+import { buildFrameCommands, type LockLabels } from './frameCommands';
 import type { WorkingState } from './useBackStack';
 import type { DisplayPreferences } from './useDisplayPreferences';
 import { useShellContexts, type WorkingSession } from './useShellContexts';
@@ -40,29 +40,7 @@ export function WorkingShell({ session, state, layout, display, records, verrou,
   const { fenetre, racine } = layout;
   const module = moduleParId(nav.moduleId) ?? MODULES[0];
 
-  const commandes: FrameCommands = {
-    classe: fenetre.classe,
-    modeTelephone: fenetre.modeTelephone,
-    ecran: nav.ecran,
-    moduleId: module.id,
-    modules: MODULES,
-    identifiant: account.compte.identifiant,
-    theme: display.theme,
-    ecranOuvert: (e) => PRESENT_SCREENS.has(e) && session.allowed(e, account.permissions),
-    ouvrir: (e, reinitialiser) => navigation.ouvrir(e, { reinitialiser }),
-    ouvrirModule: navigation.ouvrirModule,
-    retour: navigation.retour,
-    toggleTheme: display.toggleTheme,
-    verrou: verrou.libelles,
-    verrouiller: verrou.verrouiller,
-    tiroirModules: nav.tiroirModules,
-    tiroirPlus: nav.tiroirPlus,
-    basculerTiroirModules: () => dispatch({ type: 'basculer-tiroir-modules' }),
-    basculerTiroirPlus: () => dispatch({ type: 'basculer-tiroir-plus' }),
-    fermerTiroirs: () => dispatch({ type: 'fermer-tiroirs' }),
-    barreLateraleRepliee: state.barreRepliee,
-    basculerBarreLaterale: state.toggleSideBar,
-  };
+  const commandes = buildFrameCommands({ layout, state, display, navigation, verrou, identifiant: account.compte.identifiant, moduleId: module.id, ecranOuvert: (e) => PRESENT_SCREENS.has(e) && session.allowed(e, account.permissions) });
 
   return (
     <AccountContext.Provider value={account}>
