@@ -32,6 +32,22 @@ describe('sign-in and refresh', () => {
     expect(s.etat().enLigne).toBe(true);
   });
 
+  it('a refresh keeps an unchanged identity and account as they were, and takes changed ones', async () => {
+    const { s, maitre } = await signedIn();
+    await s.rafraichir();
+    const { structure, compte } = s.etat();
+    maitre.structure = { ...maitre.structure };
+    maitre.compte = { ...maitre.compte };
+    await s.rafraichir();
+    expect(s.etat().structure).toBe(structure);
+    expect(s.etat().compte).toBe(compte);
+    maitre.structure = { nomOrganisme: 'Ferme Kaba Nord' };
+    maitre.compte = { ...maitre.compte, role: 'gestionnaire' };
+    await s.rafraichir();
+    expect(s.etat().structure.nomOrganisme).toBe('Ferme Kaba Nord');
+    expect(s.etat().compte).toMatchObject({ role: 'gestionnaire' });
+  });
+
   it('replays the queue on every fresh snapshot', async () => {
     const maitre = new MaitreFactice();
     maitre.tables[T] = [fiche('a', { prix: 1 }), fiche('b')];

@@ -17,6 +17,7 @@ export const PERIODE_RAFRAICHISSEMENT_MS = 4_000;
 
 export const estObjet = (v: unknown): v is Corps => !!v && typeof v === 'object' && !Array.isArray(v);
 export const texte = (v: unknown): string => (typeof v === 'string' ? v : '');
+const sameJson = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
 const TABLES_MODULES: readonly string[] = MODULES.map((m) => m.table);
 
 /**
@@ -179,8 +180,10 @@ export abstract class WifiSessionBase {
       return;
     }
     const patch: Partial<EtatCollab> = { enLigne: true };
-    if (estObjet(r.structure)) patch.structure = structureEffective(r.structure);
-    if (estObjet(r.compte)) patch.compte = r.compte;
+    // An unchanged identity or account keeps its object: what reads it is not drawn again.
+    const structure = estObjet(r.structure) ? structureEffective(r.structure) : null;
+    if (structure && !sameJson(structure, this.e.structure)) patch.structure = structure;
+    if (estObjet(r.compte) && !sameJson(r.compte, this.e.compte)) patch.compte = r.compte;
     if (r.tables !== undefined && r.tables !== null) {
       // A write landed while this snapshot travelled: it may predate it.
       if (ecritures !== this.ecritures) this.relire = true;

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { ChartsScreen } from '../../charts/ChartsScreen';
 import type { ModuleDef } from '../../core/catalogue/types';
 import { TeamScreen } from '../../team/TeamScreen';
@@ -23,7 +24,8 @@ interface Props {
   wifi?: WifiOwner;
 }
 
-export function CurrentScreen(p: Props) {
+/** The screen shown; drawn again only when what it is given changes (the screens read the rest from the contexts). */
+export const CurrentScreen = memo(function CurrentScreen(p: Props) {
   switch (p.ecran) {
     case 'accueil':
       return <HomeScreen />;
@@ -52,7 +54,7 @@ export function CurrentScreen(p: Props) {
     default:
       return null;
   }
-}
+});
 
 function Formation() {
   const { compte } = useAccount();

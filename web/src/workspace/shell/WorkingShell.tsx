@@ -67,7 +67,7 @@ export function WorkingShell({ session, state, layout, display, records, verrou,
                   modules={MODULES}
                   affichage={display.affichage}
                   ouvrirModule={navigation.ouvrirModule}
-                  ouvrir={(e) => navigation.ouvrir(e)}
+                  ouvrir={navigation.ouvrir}
                   wifi={wifi}
                 />
               </FramePart.Component>
