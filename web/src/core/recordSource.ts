@@ -3,7 +3,6 @@
 // chooses one at start-up and hands it down; screens, hooks and operations only ask it.
 import { ecrivainLocal, type EcrivainLot } from './batchWrite';
 import type { Valeurs } from './catalogue';
-import { eraseExamples, generateExamples } from './examples';
 import { localCounts, type RecordCounts } from './recordCounts';
 import { readTable } from './records';
 import { surTablesModifiees } from './tableCache';
@@ -43,6 +42,9 @@ async function readLocal(table: string, modeFormation: boolean) {
   return { ok: r.ok, message: r.message, records: r.enregistrements.filter((e) => (e.est_formation === true) === modeFormation) };
 }
 
+/** Example loading comes with its first use: nothing of it on the way to the first screen. */
+const examplesOnDemand = (pick: (m: typeof import('./examples')) => ExampleRun): ExampleRun => async (utilisateur) => pick(await import('./examples'))(utilisateur);
+
 /** This device's own database. */
 export const LOCAL_RECORDS: RecordSource = {
   readTable: readLocal,
@@ -51,5 +53,5 @@ export const LOCAL_RECORDS: RecordSource = {
   batchWriter: (who, table) => ecrivainLocal(table, who.utilisateur, who.modeFormation),
   subscribe: surTablesModifiees,
   counts: localCounts(),
-  examples: { generate: generateExamples, erase: eraseExamples },
+  examples: { generate: examplesOnDemand((m) => m.generateExamples), erase: examplesOnDemand((m) => m.eraseExamples) },
 };

@@ -19,7 +19,7 @@ import { useDisplayPreferences } from './useDisplayPreferences';
 import { useLastActivity, useSessionWatch } from './useSessionWatch';
 import type { WorkingSession } from './useShellContexts';
 import { useWindowLayout } from './useWindowLayout';
-import { CollabBannerPart, usePrefetchWorkingParts } from './workingParts';
+import { usePrefetchWorkingParts } from './workingParts';
 import { WorkingShell } from './WorkingShell';
 
 const ignore = () => {};
@@ -119,8 +119,6 @@ export function CollaboratorShell({ mode }: { mode: ModeCollaborateur }) {
       </FirstScreen>
     );
   }
-  const banner = (
-    <CollabBannerPart.Component etat={collab} libelleRole={roleLabel(compte.role)} synchroniser={() => mode.session.synchroniser()} deconnecter={signOut} />
-  );
+  const banner = { etat: collab, libelleRole: roleLabel(compte.role), synchroniser: () => mode.session.synchroniser(), deconnecter: signOut };
   return <WorkingShell session={working} state={state} layout={layout} display={display} records={records} verrou={verrou} bandeau={banner} resoudre={resoudre} />;
 }
