@@ -14,7 +14,7 @@ import { LoadingText } from '../../ui/LoadingText';
 import { collaboratorScreenAllowed } from '../navigation/screens';
 import { FirstScreen } from './FirstScreen';
 import { WIFI_SIGN_OUT_LABELS } from './frameCommands';
-import { useWorkingState } from './useBackStack';
+import { useWorkingState } from './useWorkingState';
 import { useDisplayPreferences } from './useDisplayPreferences';
 import { useLastActivity, useSessionWatch } from './useSessionWatch';
 import type { WorkingSession } from './useShellContexts';

@@ -12,7 +12,7 @@ import { FirstScreen } from './FirstScreen';
 import { LOCK_LABELS } from './frameCommands';
 import { sessionView } from './session';
 import { StartupFailure } from './StartupFailure';
-import { useWorkingState } from './useBackStack';
+import { useWorkingState } from './useWorkingState';
 import { useDisplayPreferences } from './useDisplayPreferences';
 import { useOwnerStartup } from './useOwnerStartup';
 import { useLastActivity, useSessionWatch } from './useSessionWatch';

@@ -8,7 +8,7 @@ import { RecordSourceContext } from '../../ui/recordSource';
 import { AccountContext, LayoutContext, NavigationContext } from '../../ui/shellContext';
 import { PRESENT_SCREENS } from '../navigation/screens';
 import { buildFrameCommands, type LockLabels } from './frameCommands';
-import type { WorkingState } from './useBackStack';
+import type { WorkingState } from './useWorkingState';
 import type { DisplayPreferences } from './useDisplayPreferences';
 import { useShellContexts, type WorkingSession } from './useShellContexts';
 import type { WindowLayout } from './useWindowLayout';

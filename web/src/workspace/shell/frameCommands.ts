@@ -2,7 +2,7 @@ import { MODULES } from '../../core/catalogue';
 import type { ModuleDef } from '../../core/catalogue/types';
 import type { NavigationContextValue, WidthClass, ScreenKey } from '../../ui/shellContext';
 import type { Theme } from '../display/preferences';
-import type { WorkingState } from './useBackStack';
+import type { WorkingState } from './useWorkingState';
 import type { DisplayPreferences } from './useDisplayPreferences';
 import type { WindowLayout } from './useWindowLayout';
 

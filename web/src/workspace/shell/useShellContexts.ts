@@ -7,7 +7,7 @@ import type { AccountContextValue, LayoutContextValue, NavigationContextValue, O
 import { FILTRE_TOUS } from '../module/listRules';
 import { recallView, rememberView } from '../module/viewMemory';
 import { PRESENT_SCREENS } from '../navigation/screens';
-import type { WorkingState } from './useBackStack';
+import type { WorkingState } from './useWorkingState';
 import type { WindowLayout } from './useWindowLayout';
 
 /** What a subtree (the owner's or a collaborator's) tells the working frame about its session. */
