@@ -7,36 +7,10 @@ import { balancesData, cashData, dashboardData, pondsData, salesData, stocksData
 import { MODULES, rafraichirCalcules, type ModuleDef, type Valeurs } from '../../src/core/catalogue';
 import { getDb } from '../../src/core/db';
 import { readTable } from '../../src/core/records';
-import { structureParDefaut } from '../../src/core/identity';
-import { permissionsFor } from '../../src/core/roles';
-import { ShellContext, type ShellContextValue } from '../../src/ui/shellContext';
+import { fakeShell, ShellProviders } from '../../src/ui/testShell';
 import '../../src/ui/theme.css';
 
-const noop = () => {};
-const shell: ShellContextValue = {
-  compte: { id: 'b', identifiant: 'bench', nom_affiche: 'Bench', nom_complet: 'Bench', role: 'proprietaire', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
-  permissions: permissionsFor('proprietaire'),
-  libelleRole: 'Propriétaire',
-  modeFormation: false,
-  modeCollaborateur: false,
-  devise: 'FCFA',
-  structure: structureParDefaut(),
-  changerStructure: noop,
-  modules: MODULES,
-  comptes: {},
-  ouvrir: noop,
-  ouvrirModule: noop,
-  retour: noop,
-  intercepterRetour: () => noop,
-  signalerFormulaireModifie: noop,
-  signalerVue: noop,
-  recompter: async () => {},
-  entrainerFormulaire: noop,
-  modeTelephone: false,
-  classeLargeur: 'bureau',
-  clavierOuvert: false,
-  emplacementBarre: null,
-};
+const shell = fakeShell('proprietaire', { compte: { id: 'b', identifiant: 'bench', nom_affiche: 'Bench', nom_complet: 'Bench', role: 'proprietaire', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' }, modules: MODULES });
 
 const CLIENTS = ['Maman Solange', 'Nganda La Rivière', 'Écloserie Djoumouna', 'Braiserie du Port', 'Mama Ngalula', 'Hôtel Olympic'];
 
@@ -115,11 +89,11 @@ async function open(): Promise<{ first: number; drawn: number }> {
   root = createRoot(host);
   root.render(
     <StrictMode>
-      <ShellContext.Provider value={shell}>
+      <ShellProviders value={shell}>
         <div className="app-racine classe-bureau" style={{ width: 1000 }}>
           <ChartsScreen />
         </div>
-      </ShellContext.Provider>
+      </ShellProviders>
     </StrictMode>,
   );
   let first = 0;

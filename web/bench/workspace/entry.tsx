@@ -6,40 +6,14 @@ import { moduleParId } from '../../src/core/catalogue';
 import { closeDb, getDb } from '../../src/core/db';
 import { countByModule, readTable } from '../../src/core/records';
 import { byNewestChange, sortRecords } from '../../src/workspace/module/listRules';
-import { structureParDefaut } from '../../src/core/identity';
-import { permissionsFor } from '../../src/core/roles';
 import { ModuleScreen } from '../../src/workspace/module/ModuleScreen';
-import { ShellContext, type ShellContextValue } from '../../src/ui/shellContext';
+import { fakeShell, ShellProviders } from '../../src/ui/testShell';
 import '../../src/ui/theme.css';
 
 const MODULE = moduleParId('module1')!;
 const CLIENTS = ['Maman Solange', 'Nganda La Rivière', 'Écloserie Djoumouna', 'Braiserie du Port', 'Mama Ngalula', 'Hôtel Olympic', 'Ferme de l’Alima', 'Marché Total'];
 
-const noop = () => {};
-const shell: ShellContextValue = {
-  compte: { id: 'b', identifiant: 'bench', nom_affiche: 'Bench', nom_complet: 'Bench', role: 'proprietaire', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
-  permissions: permissionsFor('proprietaire'),
-  libelleRole: 'Propriétaire',
-  modeFormation: false,
-  modeCollaborateur: false,
-  devise: 'FCFA',
-  structure: structureParDefaut(),
-  changerStructure: () => {},
-  modules: [MODULE],
-  comptes: {},
-  ouvrir: noop,
-  ouvrirModule: noop,
-  retour: noop,
-  intercepterRetour: () => noop,
-  signalerFormulaireModifie: noop,
-  signalerVue: noop,
-  recompter: async () => {},
-  entrainerFormulaire: noop,
-  modeTelephone: false,
-  classeLargeur: 'bureau',
-  clavierOuvert: false,
-  emplacementBarre: null,
-};
+const shell = fakeShell('proprietaire', { compte: { id: 'b', identifiant: 'bench', nom_affiche: 'Bench', nom_complet: 'Bench', role: 'proprietaire', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' }, modules: [MODULE] });
 
 /** Writes `n` sales in one transaction (the fixture, not what is measured). */
 async function fill(n: number): Promise<number> {
@@ -88,9 +62,9 @@ const host = document.getElementById('root')!;
 function App() {
   const [n] = useState(0);
   return (
-    <ShellContext.Provider value={shell}>
+    <ShellProviders value={shell}>
       <ModuleScreen key={n} module={MODULE} />
-    </ShellContext.Provider>
+    </ShellProviders>
   );
 }
 

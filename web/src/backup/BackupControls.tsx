@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { Icon } from '../ui/Icon';
-import { useShell } from '../ui/shellContext';
+import { useAccount, useNavigation } from '../ui/shellContext';
 import { BackupDialog, type ModeSauvegarde } from './BackupDialog';
 import { exportBackup } from './export';
 import { restoreBackup } from './restore';
@@ -15,7 +15,7 @@ type Etat = { mode: 'export' } | { mode: 'import'; texte: string };
 const MESSAGE_LECTURE_IMPOSSIBLE = 'Lecture du fichier de sauvegarde impossible.';
 
 export function BackupControls({ signaler }: { signaler(message: string): void }) {
-  const s = useShell();
+  const s = useAccount();
   const [ouvert, setOuvert] = useState<Etat | null>(null);
   const choix = useFileChooser((fichier) => {
     fichier.text().then(
@@ -26,7 +26,7 @@ export function BackupControls({ signaler }: { signaler(message: string): void }
 
   // Back closes the dialog before anything else.
   const dialogueOuvert = ouvert !== null;
-  const { intercepterRetour } = s;
+  const { intercepterRetour } = useNavigation();
   useEffect(() => {
     if (!dialogueOuvert) return;
     return intercepterRetour('calendrier', () => {

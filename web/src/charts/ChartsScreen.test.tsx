@@ -3,12 +3,10 @@ import { today as todayText } from '../core/dates';
 import { freshDatabase } from '../core/dbTestUtil';
 import { generateExamples } from '../core/examples';
 import { upsert } from '../core/records';
-import { structureParDefaut } from '../core/identity';
-import { permissionsFor } from '../core/roles';
 import { collaboratorRecords, type CollaboratorCopy } from '../collaborator/recordSource';
 import type { Valeurs } from '../core/catalogue';
-import { RecordSourceContext } from '../ui/recordSource';
-import { ShellContext, type ShellContextValue } from '../ui/shellContext';
+import type { ShellContextValue } from '../ui/shellContext';
+import { fakeShell, ShellProviders } from '../ui/testShell';
 import { ChartsScreen } from './ChartsScreen';
 
 // jsdom has no canvas: the drawing library is replaced, the rest is the real screen.
@@ -26,33 +24,7 @@ class NoResize {
   disconnect() {}
 }
 
-function shell(extra: Partial<ShellContextValue> = {}): ShellContextValue {
-  return {
-    compte: { id: 'c1', identifiant: 'awa', nom_affiche: 'Awa', nom_complet: 'Awa', role: 'lecteur', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
-    permissions: permissionsFor('lecteur'),
-    libelleRole: 'Lecteur',
-    modeFormation: false,
-    modeCollaborateur: false,
-    devise: 'CDF',
-    structure: structureParDefaut(),
-    changerStructure: () => {},
-    modules: [],
-    comptes: {},
-    ouvrir: () => {},
-    ouvrirModule: () => {},
-    retour: () => {},
-    intercepterRetour: () => () => {},
-    signalerFormulaireModifie: () => {},
-    signalerVue: () => {},
-    recompter: async () => {},
-    entrainerFormulaire: () => {},
-    modeTelephone: false,
-    classeLargeur: 'bureau',
-    clavierOuvert: false,
-    emplacementBarre: null,
-    ...extra,
-  };
-}
+const shell = (extra: Partial<ShellContextValue> = {}) => fakeShell('lecteur', { devise: 'CDF', ...extra });
 
 const totalDue = () => within(screen.getByTestId('chiffres-soldes')).getByText('Total à recouvrer').parentElement!.lastElementChild!.textContent;
 
@@ -101,11 +73,9 @@ function sessionCopy(first: Record<string, Valeurs[]>) {
 
 function onSource(source: ReturnType<typeof collaboratorRecords>, s: ShellContextValue) {
   return (
-    <RecordSourceContext.Provider value={source}>
-      <ShellContext.Provider value={s}>
-        <ChartsScreen />
-      </ShellContext.Provider>
-    </RecordSourceContext.Provider>
+    <ShellProviders value={s} source={source}>
+      <ChartsScreen />
+    </ShellProviders>
   );
 }
 
@@ -124,9 +94,9 @@ it('collaborator mode draws the snapshot without its training records, and follo
 it('follows a write committed while it is open: the examples stop counting', async () => {
   await generateExamples('awa');
   render(
-    <ShellContext.Provider value={shell()}>
+    <ShellProviders value={shell()}>
       <ChartsScreen />
-    </ShellContext.Provider>,
+    </ShellProviders>,
   );
   expect(screen.getByTestId('graphiques-chargement')).toBeTruthy();
   await waitFor(() => expect(totalDue()).toBe('50 000 CDF'));

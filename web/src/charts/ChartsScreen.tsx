@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
 import { MODULE1, MODULE2, MODULE3, MODULE5, type ModuleDef } from '../core/catalogue';
 import { useRecordSource } from '../ui/recordSource';
-import { useShell } from '../ui/shellContext';
+import { useAccount, useNavigation } from '../ui/shellContext';
 import { ChartCard, EmptyHint } from './ChartCard';
 import { ChartView } from './ChartView';
 import { balancesPlan, cashPlan, pondsPlan, salesPlan, stocksPlan, POND_STATUS } from './chartPlans';
@@ -15,7 +15,8 @@ export const CHARTS_TITLE = 'Graphiques de la ferme';
 
 /** The registers as charts, each with its reading and its figures. */
 export function ChartsScreen() {
-  const s = useShell();
+  const s = useAccount();
+  const { ouvrirModule } = useNavigation();
   const { records, message } = useFarmRecords(useRecordSource(), s.modeFormation);
   const data = useMemo(() => (records ? dashboardData(records, new Date()) : null), [records]);
   const plans = useMemo(
@@ -36,7 +37,7 @@ export function ChartsScreen() {
       texte={`Aucune fiche dans «\u00a0${m.nomCourt}\u00a0». ${
         s.modeFormation ? 'Saisissez une première fiche de formation.' : "Chargez les exemples depuis l'accueil ou saisissez une première fiche."
       }`}
-      action={{ libelle: `Ouvrir ${m.nomCourt}`, onClick: () => s.ouvrirModule(m.id) }}
+      action={{ libelle: `Ouvrir ${m.nomCourt}`, onClick: () => ouvrirModule(m.id) }}
     />
   );
   const more = (total: number, m: ModuleDef) =>
@@ -78,7 +79,7 @@ export function ChartsScreen() {
             testId="carte-soldes"
             exemples={data.soldes.exemples}
             lecture={data.soldes.vide ? undefined : balancesReading(data.soldes, devise)}
-            chiffres={!data.soldes.vide && <BalancesTable d={data.soldes} devise={devise} ouvrir={(q) => s.ouvrirModule(MODULE1.id, { recherche: q })} />}
+            chiffres={!data.soldes.vide && <BalancesTable d={data.soldes} devise={devise} ouvrir={(q) => ouvrirModule(MODULE1.id, { recherche: q })} />}
           >
             {data.soldes.vide ? (
               hint(MODULE1)
@@ -89,7 +90,7 @@ export function ChartsScreen() {
                 testId="graphique-soldes"
                 onPick={(i) => {
                   const q = data.soldes.top[i]?.recherche;
-                  if (q) s.ouvrirModule(MODULE1.id, { recherche: q });
+                  if (q) ouvrirModule(MODULE1.id, { recherche: q });
                 }}
               />
             ) : null}

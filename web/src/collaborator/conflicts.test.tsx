@@ -2,9 +2,7 @@
 // dialog, and the choice made there goes back to the master through the session.
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { structureParDefaut } from '../core/identity';
-import { permissionsFor } from '../core/roles';
-import { ShellContext, type ShellContextValue } from '../ui/shellContext';
+import { fakeShell, ShellProviders } from '../ui/testShell';
 import { conflitsPartages, MSG_CONFLIT_HORS_WIFI, settleWifiConflict } from './conflicts';
 import { readQueue } from './queue';
 import { SessionCollaborateur } from './session';
@@ -13,7 +11,7 @@ import { ConflictDialog } from '../merge/ConflictDialog';
 import { conflitsEnAttente, clearConflicts } from '../merge/pendingConflicts';
 
 const T = 'caisse_piscicole';
-const shell = { compte: { identifiant: 'awa' }, permissions: permissionsFor('operateur'), structure: structureParDefaut(), recompter: async () => {} } as unknown as ShellContextValue;
+const shell = fakeShell('operateur');
 
 /** A signed-in collaborator whose edit of record "a" (from version 1) meets the master's version 2. */
 async function enConflit() {
@@ -32,9 +30,9 @@ async function enConflit() {
   await session.ouvrirSession({ token: 'jeton', compte: maitre.compte, structure: maitre.structure, revision: 1 });
   const messages: string[] = [];
   render(
-    <ShellContext.Provider value={shell}>
+    <ShellProviders value={shell}>
       <ConflictDialog resoudre={(c, choix) => settleWifiConflict(session, c, choix)} signaler={(m) => messages.push(m)} />
-    </ShellContext.Provider>,
+    </ShellProviders>,
   );
   let r!: Awaited<ReturnType<SessionCollaborateur['ecrire']>>;
   await act(async () => {

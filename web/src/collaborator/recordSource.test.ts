@@ -66,4 +66,19 @@ describe('the collaborator record source', () => {
     replace(null);
     expect(heard).toEqual([[T], [T, 'stocks']]);
   });
+
+  it('counts the copy per module without training records, and tells only when the copy changed', () => {
+    const { source, replace } = copy({ [T]: [{ id: 'a' }, { id: 'f', est_formation: true }], ventes_piscicoles: [{ id: 'v' }, { id: 'w' }] });
+    const first = source.counts.current();
+    expect(first).toEqual({ module1: 2, module2: 0, module3: 0, module4: 0, module5: 1 });
+    expect(source.counts.current()).toBe(first);
+    let heard = 0;
+    const stop = source.counts.subscribe(() => heard++);
+    replace(null);
+    expect(heard).toBe(1);
+    expect(source.counts.current()).toEqual({ module1: 0, module2: 0, module3: 0, module4: 0, module5: 0 });
+    stop();
+    replace({ [T]: [] });
+    expect(heard).toBe(1);
+  });
 });

@@ -2,7 +2,8 @@
 // the owner as mutations. Training stays on the device: in training mode every call goes to the
 // page's own database, as on the owner's device.
 import { LOCAL_RECORDS, type RecordSource } from '../core/recordSource';
-import type { Valeurs } from '../core/catalogue';
+import { MODULES, type Valeurs } from '../core/catalogue';
+import type { Counts, RecordCounts } from '../core/recordCounts';
 import { sendDeletes, sendWrite, type MutationSender } from '../core/writeRecords';
 import { ecrivainParFiche } from '../documents/csvImport';
 
@@ -11,6 +12,38 @@ export interface CollaboratorCopy {
   tables(): Readonly<Record<string, readonly Valeurs[]>> | null;
   subscribe(f: () => void): () => void;
   send: MutationSender;
+}
+
+type Tables = Readonly<Record<string, readonly Valeurs[]>>;
+
+/** Records per module id in a working copy (training records left out). */
+export function copyCounts(tables: Tables | null): Record<string, number> {
+  const out: Record<string, number> = {};
+  for (const m of MODULES) out[m.id] = (tables?.[m.table] ?? []).filter((r) => r.est_formation !== true).length;
+  return out;
+}
+
+/** The copy's counts, the same object while the copy is the same; the owner's recount is the copy itself. */
+function copyCountStore(copy: CollaboratorCopy): RecordCounts {
+  let counted: { tables: Tables | null; counts: Counts } | null = null;
+  const current = () => {
+    const tables = copy.tables();
+    if (!counted || counted.tables !== tables) counted = { tables, counts: copyCounts(tables) };
+    return counted.counts;
+  };
+  return {
+    current,
+    subscribe(f) {
+      let seen = copy.tables();
+      return copy.subscribe(() => {
+        const now = copy.tables();
+        if (now === seen) return;
+        seen = now;
+        f();
+      });
+    },
+    refresh: async () => {},
+  };
 }
 
 export function collaboratorRecords(copy: CollaboratorCopy): RecordSource {
@@ -40,6 +73,7 @@ export function collaboratorRecords(copy: CollaboratorCopy): RecordSource {
         stopLocal();
       };
     },
+    counts: copyCountStore(copy),
   };
   return source;
 }

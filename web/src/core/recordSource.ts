@@ -3,6 +3,7 @@
 // chooses one at start-up and hands it down; screens, hooks and operations only ask it.
 import { ecrivainLocal, type EcrivainLot } from './batchWrite';
 import type { Valeurs } from './catalogue';
+import { localCounts, type RecordCounts } from './recordCounts';
 import { readTable } from './records';
 import { surTablesModifiees } from './tableCache';
 import { deleteRecords, writeRecord, type WriteResult } from './writeRecords';
@@ -23,12 +24,26 @@ export interface RecordSource {
   batchWriter(who: Writer, table: string): EcrivainLot;
   /** Calls `f` with the tables whose records changed; returns the unsubscribe function. */
   subscribe(f: (tables: readonly string[]) => void): () => void;
+  /** Records per module of this source (training records left out). */
+  counts: RecordCounts;
+  /** The example records, where this source can hold them (the owner's copy has none from a collaborator). */
+  examples?: ExampleRecords;
+}
+
+type ExampleRun = (utilisateur: string) => Promise<{ ok: boolean; message: string; nb: number }>;
+
+export interface ExampleRecords {
+  generate: ExampleRun;
+  erase: ExampleRun;
 }
 
 async function readLocal(table: string, modeFormation: boolean) {
   const r = await readTable(table);
   return { ok: r.ok, message: r.message, records: r.enregistrements.filter((e) => (e.est_formation === true) === modeFormation) };
 }
+
+/** Example loading comes with its first use: nothing of it on the way to the first screen. */
+const examplesOnDemand = (pick: (m: typeof import('./examples')) => ExampleRun): ExampleRun => async (utilisateur) => pick(await import('./examples'))(utilisateur);
 
 /** This device's own database. */
 export const LOCAL_RECORDS: RecordSource = {
@@ -37,4 +52,6 @@ export const LOCAL_RECORDS: RecordSource = {
   remove: (who, table, ids) => deleteRecords(who, table, ids),
   batchWriter: (who, table) => ecrivainLocal(table, who.utilisateur, who.modeFormation),
   subscribe: surTablesModifiees,
+  counts: localCounts(),
+  examples: { generate: examplesOnDemand((m) => m.generateExamples), erase: examplesOnDemand((m) => m.eraseExamples) },
 };

@@ -1,6 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { LabelledField as Champ } from '../ui/LabelledField';
-import { useShell } from '../ui/shellContext';
+import { useAccount } from '../ui/shellContext';
 import { libellePays, PAYS } from '../core/countries';
 import { champsPays, saveStructure, importPicture, MESSAGE_STRUCTURE_ENREGISTREE, type Structure, type Visuel } from '../core/identity';
 import { sourceSure } from './imageSources';
@@ -24,7 +24,7 @@ export const MESSAGE_ORIENTATIONS_RETABLIES = 'Orientations recommandées rétab
 
 /** Saving the identity: current at once, then stored and journaled. */
 function useEnregistrement(report: Report) {
-  const s = useShell();
+  const s = useAccount();
   return async (suivante: Structure, confirmation: string = MESSAGE_STRUCTURE_ENREGISTREE) => {
     s.changerStructure(suivante);
     const r = await saveStructure(suivante, s.compte.identifiant, confirmation);
@@ -35,7 +35,7 @@ function useEnregistrement(report: Report) {
 }
 
 function CarteIdentite({ signaler: report }: { signaler: Report }) {
-  const s = useShell();
+  const s = useAccount();
   const save = useEnregistrement(report);
   const st = s.structure;
   const change = (partiel: Partial<Structure>) => s.changerStructure({ ...st, ...partiel });
@@ -88,7 +88,7 @@ const VISUELS: readonly { visuel: Visuel; bouton: string; case: string; drapeau:
 ];
 
 function CarteVisuels({ signaler: report }: { signaler: Report }) {
-  const s = useShell();
+  const s = useAccount();
   const save = useEnregistrement(report);
   const [occupe, setOccupe] = useState(false);
   const st = s.structure;

@@ -1,12 +1,10 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { structureParDefaut } from '../core/identity';
-import { permissionsFor } from '../core/roles';
-import { ShellContext, type ShellContextValue } from '../ui/shellContext';
+import { fakeShell, ShellProviders } from '../ui/testShell';
 import { ConflictDialog, type Resolveur } from './ConflictDialog';
 import { subscribeConflictOutcome, addConflicts, conflitsEnAttente, derniereIssueConflit, clearConflicts, type ConflitEnAttente } from './pendingConflicts';
 
-const shell = { compte: { identifiant: 'awa' }, permissions: permissionsFor('proprietaire'), structure: structureParDefaut(), recompter: async () => {} } as unknown as ShellContextValue;
+const shell = fakeShell('proprietaire');
 
 const conflit = (id: string): ConflitEnAttente => ({
   table: 'ventes_piscicoles',
@@ -18,9 +16,9 @@ const conflit = (id: string): ConflitEnAttente => ({
 
 function monter(resoudre: Resolveur, messages: string[]) {
   return render(
-    <ShellContext.Provider value={shell}>
+    <ShellProviders value={shell}>
       <ConflictDialog resoudre={resoudre} signaler={(m) => messages.push(m)} />
-    </ShellContext.Provider>,
+    </ShellProviders>,
   );
 }
 

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { Dialog } from '../ui/Dialog';
 import { Icon } from '../ui/Icon';
-import { useShell } from '../ui/shellContext';
+import { useAccount } from '../ui/shellContext';
 import { useSingleRun } from '../ui/useSingleRun';
 import { vueConflit } from './conflictRows';
 import {
@@ -35,7 +35,7 @@ export const messageReport = (n: number): string =>
   `${n} conflit(s) reporté(s) sans choix de version : refaites le même échange pour les arbitrer.`;
 
 export function ConflictDialog({ resoudre, signaler: report = announceToTeam }: Props) {
-  const s = useShell();
+  const s = useAccount();
   const conflits = useSyncExternalStore(subscribeConflicts, conflitsEnAttente);
   const [erreur, setErreur] = useState('');
   const [issue, setIssue] = useState('');

@@ -3,7 +3,7 @@
 
 import { useState } from 'react';
 import { Icon } from '../ui/Icon';
-import { useShell } from '../ui/shellContext';
+import { useAccount } from '../ui/shellContext';
 import { exportPackage } from './export';
 import { importPackage } from './import';
 import { announceToTeam } from '../merge/teamMessage';
@@ -16,7 +16,7 @@ interface Props {
 }
 
 export function PackageRow({ signaler = announceToTeam }: Props) {
-  const s = useShell();
+  const s = useAccount();
   const [occupe, setOccupe] = useState(false);
 
   const executer = async (op: () => Promise<{ message: string }>) => {

@@ -137,5 +137,8 @@ export function useWifiOwner({ pret, structure, recompter: recount }: Options): 
     return r;
   }, []);
 
-  return { statut, invitations, refus, versionComptes, definirInvitations: setInvitations, basculer: toggle, revoquerAppareil: revoquer, echangerMaintenant };
+  return useMemo(
+    () => ({ statut, invitations, refus, versionComptes, definirInvitations: setInvitations, basculer: toggle, revoquerAppareil: revoquer, echangerMaintenant }),
+    [statut, invitations, refus, versionComptes, toggle, revoquer, echangerMaintenant],
+  );
 }

@@ -1,5 +1,6 @@
 import type { FormEvent } from 'react';
 import { LabelledField } from '../ui/LabelledField';
+import { PIN_INPUT, TextField } from '../ui/TextField';
 import { pinDigits } from '../security/brouillonAssistant';
 import { COLLABORATOR_ROLES } from '../core/roles';
 import { FULL_NAME_MAX, fullNameLength } from './team';
@@ -42,59 +43,43 @@ export function CollaboratorForm({ valeurs: v, changer: change, soumettre, occup
         Créer un collaborateur &amp; générer son invitation (15 min)
       </h2>
       <div className="equipe-grille">
-        <LabelledField id="eq-nom" libelle="Nom complet *">
-          <input
-            id="eq-nom"
-            className="champ-saisie"
-            data-testid="collab-nom"
-            autoComplete="off"
-            aria-describedby="eq-nom-longueur"
-            aria-invalid={nomTropLong || undefined}
-            value={v.nomComplet}
-            onChange={(e) => change({ nomComplet: e.target.value })}
-          />
+        <TextField
+          id="eq-nom"
+          libelle="Nom complet *"
+          testId="collab-nom"
+          autoComplete="off"
+          aria-describedby="eq-nom-longueur"
+          aria-invalid={nomTropLong || undefined}
+          value={v.nomComplet}
+          onChange={(nomComplet) => change({ nomComplet })}
+        >
           <span id="eq-nom-longueur" className={nomTropLong ? 'equipe-compteur message-erreur' : 'equipe-compteur'} data-testid="collab-nom-longueur">
             {nomTropLong
               ? `${longueurNom} / ${FULL_NAME_MAX} caractères : ${longueurNom - FULL_NAME_MAX} de trop`
               : `${longueurNom} / ${FULL_NAME_MAX} caractères`}
           </span>
-        </LabelledField>
-        <LabelledField id="eq-id" libelle="Identifiant *">
-          <input
-            id="eq-id"
-            className="champ-saisie"
-            data-testid="collab-id"
-            autoComplete="off"
-            autoCapitalize="none"
-            spellCheck={false}
-            value={v.identifiant}
-            onChange={(e) => change({ identifiant: e.target.value })}
-          />
-        </LabelledField>
-        <LabelledField id="eq-mdp" libelle="Mot de passe *">
-          <input
-            id="eq-mdp"
-            className="champ-saisie"
-            data-testid="collab-mdp"
-            type="password"
-            autoComplete="new-password"
-            placeholder="6 caractères min."
-            value={v.motDePasse}
-            onChange={(e) => change({ motDePasse: e.target.value })}
-          />
-        </LabelledField>
-        <LabelledField id="eq-pin" libelle="PIN (6 chiffres) *">
-          <input
-            id="eq-pin"
-            className="champ-saisie"
-            data-testid="collab-pin"
-            type="password"
-            inputMode="numeric"
-            autoComplete="off"
-            value={v.pin}
-            onChange={(e) => change({ pin: pinDigits(e.target.value) })}
-          />
-        </LabelledField>
+        </TextField>
+        <TextField
+          id="eq-id"
+          libelle="Identifiant *"
+          testId="collab-id"
+          autoComplete="off"
+          autoCapitalize="none"
+          spellCheck={false}
+          value={v.identifiant}
+          onChange={(identifiant) => change({ identifiant })}
+        />
+        <TextField
+          id="eq-mdp"
+          libelle="Mot de passe *"
+          testId="collab-mdp"
+          type="password"
+          autoComplete="new-password"
+          placeholder="6 caractères min."
+          value={v.motDePasse}
+          onChange={(motDePasse) => change({ motDePasse })}
+        />
+        <TextField id="eq-pin" libelle="PIN (6 chiffres) *" testId="collab-pin" {...PIN_INPUT} autoComplete="off" filter={pinDigits} value={v.pin} onChange={(pin) => change({ pin })} />
         <div className="equipe-role">
           <LabelledField id="eq-role" libelle="Rôle">
             <select id="eq-role" className="champ-saisie" data-testid="collab-role" value={v.role} onChange={(e) => change({ role: e.target.value })}>
@@ -106,12 +91,8 @@ export function CollaboratorForm({ valeurs: v, changer: change, soumettre, occup
             </select>
           </LabelledField>
         </div>
-        <LabelledField id="eq-tel" libelle="N° WhatsApp">
-          <input id="eq-tel" className="champ-saisie" type="tel" autoComplete="off" value={v.telephoneWhatsapp} onChange={(e) => change({ telephoneWhatsapp: e.target.value })} />
-        </LabelledField>
-        <LabelledField id="eq-wifi" libelle="Nom Wi-Fi">
-          <input id="eq-wifi" className="champ-saisie" autoComplete="off" value={v.nomWifi} onChange={(e) => change({ nomWifi: e.target.value })} />
-        </LabelledField>
+        <TextField id="eq-tel" libelle="N° WhatsApp" type="tel" autoComplete="off" value={v.telephoneWhatsapp} onChange={(telephoneWhatsapp) => change({ telephoneWhatsapp })} />
+        <TextField id="eq-wifi" libelle="Nom Wi-Fi" autoComplete="off" value={v.nomWifi} onChange={(nomWifi) => change({ nomWifi })} />
       </div>
       <div className="equipe-actions">
         <button type="submit" className="btn btn-primaire" data-testid="btn-creer-collab" disabled={occupe}>

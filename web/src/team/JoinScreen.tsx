@@ -2,7 +2,8 @@ import { useState, type FormEvent } from 'react';
 import { NOM_APPLICATION } from '../platform/appIdentity';
 import { Icon } from '../ui/Icon';
 import { AppIcon, BrandLogo } from '../ui/Brand';
-import { LabelledField } from '../ui/LabelledField';
+import { PIN_INPUT, TextField } from '../ui/TextField';
+import { pinDigits } from '../security/brouillonAssistant';
 import { chiffresInvite } from '../collaborator/detect';
 import { checkInvitationCode, connectToOwner, type CompteInvite, type Connexion } from '../collaborator/login';
 import type { ModeCollaborateur } from '../collaborator/mode';
@@ -17,38 +18,9 @@ interface Props {
 
 type Onglet = 'invitation' | 'connexion';
 
-const chiffres = (v: string) => v.replace(/\D/g, '').slice(0, 6);
-
-interface SecretFieldProps {
-  id: string;
-  libelle: string;
-  testId: string;
-  /** A PIN keeps six digits and brings up the phone's number pad. */
-  kind: 'pin' | 'password';
-  autoComplete?: string;
-  placeholder?: string;
-  value: string;
-  onChange(value: string): void;
-}
-
-function SecretField({ id, libelle, testId, kind, autoComplete, placeholder, value, onChange }: SecretFieldProps) {
-  const pin = kind === 'pin';
-  return (
-    <LabelledField id={id} libelle={libelle}>
-      <input
-        id={id}
-        className="champ-saisie"
-        data-testid={testId}
-        type="password"
-        inputMode={pin ? 'numeric' : undefined}
-        maxLength={pin ? 6 : undefined}
-        autoComplete={autoComplete}
-        placeholder={placeholder}
-        value={value}
-        onChange={(e) => onChange(pin ? chiffres(e.target.value) : e.target.value)}
-      />
-    </LabelledField>
-  );
+/** A password or a six-digit PIN of the login form. */
+function SecretField({ pin, ...p }: { pin?: boolean } & Omit<Parameters<typeof TextField>[0], 'type' | 'inputMode' | 'filter'>) {
+  return pin ? <TextField {...p} {...PIN_INPUT} maxLength={6} filter={pinDigits} /> : <TextField {...p} type="password" />;
 }
 
 /** What the join screen knows about the account before the login. */
@@ -193,19 +165,19 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
             <p style={{ margin: 0 }}>
               Saisissez le code d'invitation à 6 chiffres (valable 15 minutes) communiqué par le Propriétaire de l'appareil maître.
             </p>
-            <LabelledField id="rj-code" libelle="Code d'invitation à 6 chiffres *">
-              <input
-                id="rj-code"
-                className="champ-saisie rejoindre-code"
-                data-testid="wifi-input-code"
-                inputMode="numeric"
-                autoComplete="one-time-code"
-                maxLength={6}
-                placeholder="000000"
-                value={code}
-                onChange={(e) => setCode(chiffres(e.target.value))}
-              />
-            </LabelledField>
+            <TextField
+              id="rj-code"
+              libelle="Code d'invitation à 6 chiffres *"
+              className="champ-saisie rejoindre-code"
+              testId="wifi-input-code"
+              inputMode="numeric"
+              autoComplete="one-time-code"
+              maxLength={6}
+              placeholder="000000"
+              filter={pinDigits}
+              value={code}
+              onChange={setCode}
+            />
             <button type="submit" className="btn btn-primaire btn-pleine-largeur" data-testid="btn-verifier-invitation-wifi" disabled={occupe}>
               {occupe ? 'Vérification en cours...' : "Valider le code d'invitation"}
             </button>
@@ -217,32 +189,30 @@ export function JoinScreen({ mode, messageInitial, onConnecte }: Props) {
                 Collaborateur : <strong>{connu.nom}</strong>
               </p>
             )}
-            <LabelledField id="rj-identifiant" libelle="Identifiant collaborateur *">
-              <input
-                id="rj-identifiant"
-                className="champ-saisie"
-                data-testid="wifi-login-identifiant"
-                autoComplete="username"
-                autoCapitalize="none"
-                readOnly={connu.parInvitation}
-                value={identifiant}
-                onChange={(e) => {
-                  setIdentifiant(e.target.value);
-                  setConnu((c) => ({ ...c, selHex: null }));
-                }}
-              />
-            </LabelledField>
+            <TextField
+              id="rj-identifiant"
+              libelle="Identifiant collaborateur *"
+              testId="wifi-login-identifiant"
+              autoComplete="username"
+              autoCapitalize="none"
+              readOnly={connu.parInvitation}
+              value={identifiant}
+              onChange={(v) => {
+                setIdentifiant(v);
+                setConnu((c) => ({ ...c, selHex: null }));
+              }}
+            />
             {connu.motDePasseAttendu && (
-              <SecretField id="rj-mdp" libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'} testId="wifi-login-mdp" kind="password" autoComplete="current-password" value={motDePasse} onChange={setMotDePasse} />
+              <SecretField id="rj-mdp" libelle={premier ? 'Mot de passe initial (remis par le Propriétaire) *' : 'Mot de passe personnel *'} testId="wifi-login-mdp" autoComplete="current-password" value={motDePasse} onChange={setMotDePasse} />
             )}
-            <SecretField id="rj-pin" libelle={premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'} testId="wifi-login-pin" kind="pin" placeholder="••••••" value={pin} onChange={setPin} />
+            <SecretField id="rj-pin" libelle={premier ? 'Code PIN initial à 6 chiffres *' : 'Code PIN personnel à 6 chiffres *'} testId="wifi-login-pin" pin placeholder="••••••" value={pin} onChange={setPin} />
             {premier && (
               <fieldset className="rejoindre-premier-acces" data-testid="bloc-personnalisation-premier-acces">
                 <legend>Premier accès — Personnalisation obligatoire</legend>
-                <SecretField id="rj-new-mdp" libelle="Nouveau mot de passe personnel (6+ car.) *" testId="wifi-new-mdp" kind="password" autoComplete="new-password" value={nouveauMdp} onChange={setNouveauMdp} />
-                <SecretField id="rj-new-mdp-2" libelle="Confirmer le nouveau mot de passe *" testId="wifi-new-mdp-confirm" kind="password" autoComplete="new-password" value={confirmationMdp} onChange={setConfirmationMdp} />
-                <SecretField id="rj-new-pin" libelle="Nouveau PIN (6 chiffres) *" testId="wifi-new-pin" kind="pin" value={nouveauPin} onChange={setNouveauPin} />
-                <SecretField id="rj-new-pin-2" libelle="Confirmer le nouveau PIN *" testId="wifi-new-pin-confirm" kind="pin" value={confirmationPin} onChange={setConfirmationPin} />
+                <SecretField id="rj-new-mdp" libelle="Nouveau mot de passe personnel (6+ car.) *" testId="wifi-new-mdp" autoComplete="new-password" value={nouveauMdp} onChange={setNouveauMdp} />
+                <SecretField id="rj-new-mdp-2" libelle="Confirmer le nouveau mot de passe *" testId="wifi-new-mdp-confirm" autoComplete="new-password" value={confirmationMdp} onChange={setConfirmationMdp} />
+                <SecretField id="rj-new-pin" libelle="Nouveau PIN (6 chiffres) *" testId="wifi-new-pin" pin value={nouveauPin} onChange={setNouveauPin} />
+                <SecretField id="rj-new-pin-2" libelle="Confirmer le nouveau PIN *" testId="wifi-new-pin-confirm" pin value={confirmationPin} onChange={setConfirmationPin} />
               </fieldset>
             )}
             <button type="submit" className="btn btn-primaire btn-pleine-largeur" data-testid="btn-connexion-collaborateur-wifi" disabled={occupe} aria-busy={occupe}>

@@ -6,8 +6,8 @@ import { freshDatabase } from '../core/dbTestUtil';
 import { structureParDefaut } from '../core/identity';
 import type { Compte } from '../security/accounts';
 import type { Invitation } from '../security/invitations';
-import { permissionsFor } from '../core/roles';
-import { ShellContext, type ShellContextValue } from '../ui/shellContext';
+import type { ShellContextValue } from '../ui/shellContext';
+import { fakeShell, ShellProviders } from '../ui/testShell';
 import { TeamScreen } from './TeamScreen';
 import type { WifiOwner } from '../sharing/useWifiOwner';
 import { statutParDefaut, type StatutServeur } from '../sharing/host';
@@ -25,11 +25,7 @@ const proprietaire: Compte = {
 };
 const awa: Compte = { ...proprietaire, id: 'a', identifiant: 'awa.k', nom_complet: 'Awa Kouassi', role: 'gestionnaire', premier_acces: false, telephone_whatsapp: '+242 06 111 22 33' };
 
-const shell = {
-  compte: proprietaire,
-  permissions: permissionsFor('proprietaire'),
-  structure: { ...structureParDefaut(), paysCode: 'GA' },
-} as unknown as ShellContextValue;
+const shell = fakeShell('proprietaire', { compte: proprietaire, structure: { ...structureParDefaut(), paysCode: 'GA' } });
 
 interface Faux {
   echanges: number;
@@ -58,9 +54,9 @@ async function monter(faux: Faux, contexte: ShellContextValue = shell) {
       },
     };
     return (
-      <ShellContext.Provider value={contexte}>
+      <ShellProviders value={contexte}>
         <TeamScreen wifi={wifi} />
-      </ShellContext.Provider>
+      </ShellProviders>
     );
   }
   render(<Banc />);

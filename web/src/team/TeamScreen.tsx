@@ -11,7 +11,7 @@ import { toggleActive, createCollaborator, reinviter, confirmCode } from './team
 import { TeamAccountsTable } from './TeamAccountsTable';
 import './team.css';
 import { NOM_APPLICATION } from '../platform/appIdentity';
-import { useShell } from '../ui/shellContext';
+import { useAccount } from '../ui/shellContext';
 import type { WifiOwner } from '../sharing/useWifiOwner';
 import type { SessionWifi } from '../sharing/host';
 import { PackageRow } from '../packages/PackageRow';
@@ -30,7 +30,7 @@ interface Props {
 
 /** "Équipe & Wi-Fi local": Wi-Fi sharing, collaborators, invitations. */
 export function TeamScreen({ wifi, sousComptes = <PackageRow /> }: Props) {
-  const shell = useShell();
+  const shell = useAccount();
   const utilisateur = shell.compte.identifiant;
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [message, setMessageTexte] = useState('');

@@ -2,7 +2,7 @@ import { useContext, useEffect, useRef, useState } from 'react';
 import type { FieldDef } from '../../core/catalogue';
 import { isoToDisplay, mask, progressiveCheck, segmentAt, strictCheck, today, MESSAGE_DATE_OBLIGATOIRE } from '../../core/dates';
 import type { FieldPresentation } from '../../core/fieldLabels';
-import { ShellContext } from '../shellContext';
+import { NavigationContext } from '../shellContext';
 import { Icon } from '../Icon';
 import { CalendarPopover } from './CalendarPopover';
 import { clampYear, overwriteSegment, parseValid, toDisplay, toIso, type YMD } from './calendarRules';
@@ -21,7 +21,7 @@ const DOUBLE_TOUCH_MS = 320;
 
 /** JJ/MM/AAAA box with typing mask, checks, segment selection and calendar. */
 export function DateControl({ field, presentation, value, error, onChange, now = () => new Date() }: Props) {
-  const shell = useContext(ShellContext);
+  const navigation = useContext(NavigationContext);
   const text = typeof value === 'string' ? value : value == null ? '' : String(value);
   const [message, setMessage] = useState('');
   const [open, setOpen] = useState(false);
@@ -50,7 +50,7 @@ export function DateControl({ field, presentation, value, error, onChange, now =
   };
 
   // Escape, a press outside the wrapper and the shell's Back close the pop-up.
-  const interceptBack = shell?.intercepterRetour;
+  const interceptBack = navigation?.intercepterRetour;
   useEffect(() => {
     if (!open) return;
     const onKey = (e: KeyboardEvent) => {

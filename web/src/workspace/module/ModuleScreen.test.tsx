@@ -1,82 +1,10 @@
-import { act, render, screen, waitFor, within } from '@testing-library/react';
+import { act, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useState } from 'react';
-import { moduleParId } from '../../core/catalogue';
-import { freshDatabase } from '../../core/dbTestUtil';
 import { generateExamples } from '../../core/examples';
 import { readTable, upsert } from '../../core/records';
-import { structureParDefaut } from '../../core/identity';
-import { permissionsFor } from '../../core/roles';
-import { ShellContext, type BackHandler, type ShellContextValue } from '../../ui/shellContext';
-import { ModuleScreen } from './ModuleScreen';
-import { collaboratorRecords } from '../../collaborator/recordSource';
-import { RecordSourceContext } from '../../ui/recordSource';
-import type { Mutation } from '../../core/writeRecords';
-import { forgetViews } from './viewMemory';
+import { fakeShell, mount, resetModuleTests } from './testModuleShell';
 
-interface FakeShell {
-  value: ShellContextValue;
-  back(): boolean;
-  dirty: boolean[];
-  recounts: number;
-  training: string[];
-}
-
-function fakeShell(role: string, extra: Partial<ShellContextValue> = {}): FakeShell {
-  const handlers: Array<{ niveau: string; h: BackHandler }> = [];
-  const s: FakeShell = {
-    dirty: [],
-    recounts: 0,
-    training: [],
-    back: () => handlers.filter((x) => x.niveau === 'calendrier').some((x) => x.h()) || handlers.filter((x) => x.niveau === 'module').some((x) => x.h()),
-    value: {
-      compte: { id: 'c1', identifiant: 'awa', nom_affiche: 'Awa', nom_complet: 'Awa', role, sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
-      permissions: permissionsFor(role),
-      libelleRole: role,
-      modeFormation: false,
-      modeCollaborateur: false,
-      devise: 'FCFA',
-      structure: structureParDefaut(),
-      changerStructure: () => {},
-      modules: [],
-      comptes: {},
-      ouvrir: () => {},
-      ouvrirModule: () => {},
-      retour: () => {},
-      intercepterRetour: (niveau, h) => {
-        const e = { niveau, h };
-        handlers.push(e);
-        return () => handlers.splice(handlers.indexOf(e), 1);
-      },
-      signalerFormulaireModifie: (d) => s.dirty.push(d),
-      signalerVue: () => {},
-      recompter: async () => {
-        s.recounts++;
-      },
-      entrainerFormulaire: (id) => s.training.push(id),
-      modeTelephone: false,
-      classeLargeur: 'bureau',
-      clavierOuvert: false,
-      emplacementBarre: null,
-      ...extra,
-    },
-  };
-  return s;
-}
-
-function mount(moduleId: string, shell: FakeShell) {
-  return render(
-    <ShellContext.Provider value={shell.value}>
-      <ModuleScreen module={moduleParId(moduleId)!} />
-    </ShellContext.Provider>,
-  );
-}
-
-beforeEach(async () => {
-  await freshDatabase();
-  localStorage.clear();
-  forgetViews();
-});
+beforeEach(resetModuleTests);
 
 const M1 = 'module1';
 
@@ -266,84 +194,6 @@ describe('module workspace', () => {
     const rows = (await screen.findByTestId('liste-module3')).querySelectorAll('tbody tr[data-ligne]');
     expect([...rows].map((r) => r.textContent)).toEqual(expect.arrayContaining([expect.stringContaining('ALI-NEUF')]));
     expect(rows).toHaveLength(4);
-  });
-
-  it('in collaborator mode lists the snapshot and sends writes as mutations', async () => {
-    const user = userEvent.setup();
-    const sent: Mutation[] = [];
-    const snapshot = {
-      clients_partenaires: [
-        { id: 'a', code_contact: 'CLI-1', nom_complet: 'Awa', categorie_contact: 'Hôtel & Supermarché', statut: 'Client régulier', modifie_le: '2026-01-01T00:00:00.000Z', version_enregistrement: 3 },
-        { id: 'f', code_contact: 'CLI-F', nom_complet: 'Fictif', est_formation: true, modifie_le: '2026-01-02T00:00:00.000Z' },
-      ],
-    };
-    const source = collaboratorRecords({
-      tables: () => snapshot,
-      subscribe: () => () => {},
-      send: async (m) => {
-        sent.push(m);
-        return { ok: false, conflit: true };
-      },
-    });
-    render(
-      <ShellContext.Provider value={fakeShell('operateur', { modeCollaborateur: true }).value}>
-        <RecordSourceContext.Provider value={source}>
-          <ModuleScreen module={moduleParId('module4')!} />
-        </RecordSourceContext.Provider>
-      </ShellContext.Provider>,
-    );
-    const table = await screen.findByTestId('liste-module4');
-    expect(within(table).getAllByRole('row')).toHaveLength(2);
-    await user.click(within(table).getByTestId('modifier-ligne-module4'));
-    await user.type(screen.getByTestId('champ-telephone'), '+242 06 000 00 00');
-    await user.type(screen.getByTestId('champ-zone_marche'), 'Ouenzé');
-    await user.click(screen.getByTestId('bouton-enregistrer'));
-    expect(await screen.findByText('Conflit détecté : choisissez la version dans la fenêtre de résolution.')).toBeTruthy();
-    expect(sent).toHaveLength(1);
-    expect(sent[0]).toMatchObject({ type: 'upsert', table: 'clients_partenaires', base_version: 3, record: { id: 'a', version_enregistrement: 4, zone_marche: 'Ouenzé' } });
-    // a conflict returns to the list and leaves the choice to the conflict dialog
-    expect(screen.getByTestId('liste-module4')).toBeTruthy();
-    expect((await readTable('clients_partenaires')).enregistrements).toHaveLength(0);
-  });
-
-  it('in collaborator mode the list keeps a record whose copy arrived while the write was answered', async () => {
-    const user = userEvent.setup();
-    const shell = fakeShell('operateur', { modeCollaborateur: true });
-    // The session's copy: published to its readers when replaced.
-    let tables: Record<string, Record<string, unknown>[]> = { caisse_piscicole: [] };
-    const readers = new Set<() => void>();
-    const setTables = (t: typeof tables) => {
-      tables = t;
-      readers.forEach((f) => f());
-    };
-    const source = collaboratorRecords({
-      tables: () => tables,
-      subscribe: (f) => {
-        readers.add(f);
-        return () => readers.delete(f);
-      },
-      send: async (m) => {
-        const record = m.type === 'upsert' ? m.record : {};
-        // the session publishes its copy before the sender answers, as it does offline
-        act(() => setTables({ caisse_piscicole: [record] }));
-        return { ok: true, horsLigne: true, record, message: 'Hors ligne' };
-      },
-    });
-    render(
-      <ShellContext.Provider value={shell.value}>
-        <RecordSourceContext.Provider value={source}>
-          <ModuleScreen module={moduleParId('module5')!} />
-        </RecordSourceContext.Provider>
-      </ShellContext.Provider>,
-    );
-    await user.click(await screen.findByTestId('ajouter-module5'));
-    await user.type(screen.getByTestId('champ-libelle_operation'), 'Vente vidange');
-    await user.type(screen.getByTestId('champ-montant_entree'), '1000');
-    await user.type(screen.getByTestId('champ-montant_sortie'), '0');
-    await user.click(screen.getByTestId('bouton-enregistrer'));
-    expect(await screen.findByText('Hors ligne')).toBeTruthy();
-    const rows = screen.getByTestId('liste-module5').querySelectorAll('tbody tr[data-ligne]');
-    expect([...rows].map((r) => r.textContent)).toEqual([expect.stringContaining('Vente vidange')]);
   });
 
   it('switches alignment on, aligns a column and counts the adjustment', async () => {

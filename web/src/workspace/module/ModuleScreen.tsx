@@ -5,7 +5,7 @@ import { DocumentViewer } from '../../documents/DocumentViewer';
 import { CsvTools, ListDocumentButtons, RecordDocumentActions, RowDocumentActions } from '../../documents/ModuleDocumentTools';
 import { useModuleDocuments } from '../../documents/useModuleDocuments';
 import { useRecordSource } from '../../ui/recordSource';
-import { useShell } from '../../ui/shellContext';
+import { useAccount, useLayout, useNavigation } from '../../ui/shellContext';
 import { ActionSheet } from './ActionSheet';
 import { AlignBar } from './AlignBar';
 import { CompactTable } from './CompactTable';
@@ -34,13 +34,15 @@ export interface ModuleScreenProps {
 
 /** The workspace of one module; everything resets when the module or the training flag changes. */
 export function ModuleScreen(props: ModuleScreenProps) {
-  const { modeFormation } = useShell();
+  const { modeFormation } = useAccount();
   return <Workspace key={`${props.module.id}:${modeFormation ? 'form' : 'op'}`} {...props} />;
 }
 
 function Workspace({ module }: ModuleScreenProps) {
-  const shell = useShell();
-  const { permissions, modeFormation, devise, modeTelephone } = shell;
+  const shell = useAccount();
+  const navigation = useNavigation();
+  const { modeTelephone } = useLayout();
+  const { permissions, modeFormation, devise } = shell;
   const canWrite = permissions.peutEcrire;
   const canDelete = permissions.peutSupprimer;
   const [message, setMessage] = useState('');
@@ -109,7 +111,7 @@ function Workspace({ module }: ModuleScreenProps) {
   }, [records, shown, setShown]);
 
   // ---- reports to the shell ----
-  const { signalerFormulaireModifie, signalerVue } = shell;
+  const { signalerFormulaireModifie, signalerVue } = navigation;
   useEffect(() => {
     signalerFormulaireModifie(vue === 'formulaire' && dirty);
   }, [vue, dirty, signalerFormulaireModifie]);
@@ -123,7 +125,7 @@ function Workspace({ module }: ModuleScreenProps) {
     [signalerFormulaireModifie],
   );
 
-  useModuleBack(shell.intercepterRetour, [
+  useModuleBack(navigation.intercepterRetour, [
     { when: editor.leaveOpen, run: () => editor.setLeaveOpen(false) },
     { when: toolsOpen, run: () => setToolsOpen(false) },
     { when: deletion.pending !== null, run: deletion.cancel },
@@ -279,7 +281,7 @@ function Workspace({ module }: ModuleScreenProps) {
           focusedNumeric={editor.focusedNumeric}
           onNumericFocus={editor.setFocusedNumeric}
           onChange={editor.changeValue}
-          onTrain={() => shell.entrainerFormulaire(module.id)}
+          onTrain={() => navigation.entrainerFormulaire(module.id)}
           onCancel={editor.leaveForm}
           onSubmit={() => void editor.save()}
         />

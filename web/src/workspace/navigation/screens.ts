@@ -27,9 +27,13 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenDefinition>> = {
 /** Screens that exist in this build; navigation entries for the others are not shown. */
 export const PRESENT_SCREENS: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['accueil', 'module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos', 'graphiques']);
 
-/** Whether the account may open the screen; refusals are silent. */
-export function screenAllowed(ecran: ScreenKey, permissions: Permissions, modeCollaborateur: boolean): boolean {
+/** Whether the account may open the screen on this device; refusals are silent. */
+export function screenAllowed(ecran: ScreenKey, permissions: Permissions): boolean {
   const droit = SCREENS[ecran].droit;
-  if (!droit) return true;
-  return !modeCollaborateur && permissions[droit];
+  return !droit || permissions[droit];
+}
+
+/** On a collaborator's page the screens that need a right stay closed: they manage the owner's device. */
+export function collaboratorScreenAllowed(ecran: ScreenKey): boolean {
+  return !SCREENS[ecran].droit;
 }

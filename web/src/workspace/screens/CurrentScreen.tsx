@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { ChartsScreen } from '../../charts/ChartsScreen';
 import type { ModuleDef } from '../../core/catalogue/types';
 import { TeamScreen } from '../../team/TeamScreen';
@@ -6,7 +7,7 @@ import { AboutScreen } from '../../training/AboutScreen';
 import { HelpScreen } from '../../training/HelpScreen';
 import { TrainingScreen } from '../../training/TrainingScreen';
 import { ModuleScreen } from '../module/ModuleScreen';
-import { useShell, type ScreenKey } from '../../ui/shellContext';
+import { useAccount, useNavigation, type ScreenKey } from '../../ui/shellContext';
 import { PRESENT_SCREENS } from '../navigation/screens';
 import { HomeScreen } from './HomeScreen';
 import { JournalScreen } from './JournalScreen';
@@ -19,10 +20,12 @@ interface Props {
   affichage: DisplaySettings;
   ouvrirModule(id: string): void;
   ouvrir(ecran: ScreenKey): void;
-  wifi: WifiOwner;
+  /** The owner's Wi-Fi sharing; a collaborator's page has none (nor the team screen). */
+  wifi?: WifiOwner;
 }
 
-export function CurrentScreen(p: Props) {
+/** The screen shown; drawn again only when what it is given changes (the screens read the rest from the contexts). */
+export const CurrentScreen = memo(function CurrentScreen(p: Props) {
   switch (p.ecran) {
     case 'accueil':
       return <HomeScreen />;
@@ -31,7 +34,7 @@ export function CurrentScreen(p: Props) {
     case 'parametres':
       return <SettingsScreen affichage={p.affichage} />;
     case 'equipe':
-      return <TeamScreen wifi={p.wifi} />;
+      return p.wifi ? <TeamScreen wifi={p.wifi} /> : null;
     case 'journal':
       return <JournalScreen />;
     case 'aide':
@@ -51,9 +54,10 @@ export function CurrentScreen(p: Props) {
     default:
       return null;
   }
-}
+});
 
 function Formation() {
-  const s = useShell();
-  return <TrainingScreen modules={s.modules} apprenant={s.compte.nom_complet} entrainer={s.entrainerFormulaire} />;
+  const { compte } = useAccount();
+  const { modules, entrainerFormulaire } = useNavigation();
+  return <TrainingScreen modules={modules} apprenant={compte.nom_complet} entrainer={entrainerFormulaire} />;
 }

@@ -1,22 +1,26 @@
 import { useState } from 'react';
-import { generateExamples } from '../../core/examples';
 import { paysParCode } from '../../core/countries';
 import { Icon } from '../../ui/Icon';
-import { useShell } from '../../ui/shellContext';
+import { useRecordCounts, useRecordSource } from '../../ui/recordSource';
+import { useAccount, useLayout, useNavigation } from '../../ui/shellContext';
 import './home.css';
 
 /** Home screen: who is signed in, the record totals and a door to every module. */
 export function HomeScreen() {
-  const s = useShell();
+  const s = useAccount();
+  const { modules, ouvrir, ouvrirModule } = useNavigation();
+  const { examples } = useRecordSource();
+  const comptes = useRecordCounts();
   const [chargement, setChargement] = useState(false);
-  const telephone = s.classeLargeur === 'telephone';
+  const telephone = useLayout().classeLargeur === 'telephone';
   const pays = paysParCode(s.structure.paysCode);
-  const total = s.modules.reduce((t, m) => t + (s.comptes[m.id] ?? 0), 0);
-  const exemplesPossibles = !s.modeCollaborateur && total === 0 && s.permissions.peutEcrire;
+  const total = modules.reduce((t, m) => t + (comptes[m.id] ?? 0), 0);
+  const exemplesPossibles = !!examples && total === 0 && s.permissions.peutEcrire;
 
   const loadExamples = async () => {
+    if (!examples) return;
     setChargement(true);
-    await generateExamples(s.compte.identifiant);
+    await examples.generate(s.compte.identifiant);
     await s.recompter();
     setChargement(false);
   };
@@ -45,11 +49,11 @@ export function HomeScreen() {
               Charger des exemples (5 modules)
             </button>
           )}
-          <button type="button" className="btn" data-testid="btn-graphiques-accueil" onClick={() => s.ouvrir('graphiques')}>
+          <button type="button" className="btn" data-testid="btn-graphiques-accueil" onClick={() => ouvrir('graphiques')}>
             <Icon cle="dashboard" taille={16} />
             Graphiques
           </button>
-          <button type="button" className="btn" onClick={() => s.ouvrir('aide')}>
+          <button type="button" className="btn" onClick={() => ouvrir('aide')}>
             <Icon cle="aide" taille={16} />
             Guide interactif
           </button>
@@ -65,7 +69,7 @@ export function HomeScreen() {
         </div>
         <div className="indicateur">
           <div className="indicateur-libelle">Modules intégrés</div>
-          <div className="indicateur-valeur">{s.modules.length}</div>
+          <div className="indicateur-valeur">{modules.length}</div>
         </div>
         {s.modeCollaborateur && (
           <div className={s.enLigneWifi ? 'indicateur' : 'indicateur indicateur-hors-ligne'} data-testid="kpi-mode-collaborateur">
@@ -82,12 +86,12 @@ export function HomeScreen() {
           Accès rapide aux cinq modules
         </h3>
         <div className="acces-rapide">
-          {s.modules.map((m) => (
-            <button key={m.id} type="button" className="acces-module" onClick={() => s.ouvrirModule(m.id)}>
+          {modules.map((m) => (
+            <button key={m.id} type="button" className="acces-module" onClick={() => ouvrirModule(m.id)}>
               <Icon cle={m.icone} />
               <span className="acces-module-nom">{telephone ? m.nomCourt : m.nom}</span>
-              <span className="badge" aria-label={`${s.comptes[m.id] ?? 0} enregistrements`}>
-                {s.comptes[m.id] ?? 0}
+              <span className="badge" aria-label={`${comptes[m.id] ?? 0} enregistrements`}>
+                {comptes[m.id] ?? 0}
               </span>
             </button>
           ))}

@@ -1,10 +1,11 @@
 import { useState, type ReactNode } from 'react';
-import { eraseExamples, generateExamples } from '../../core/examples';
+import type { ExampleRecords } from '../../core/recordSource';
 import { CARTES_DOCUMENTS } from '../../documents/SettingsCards';
 import { BackupControls } from '../../backup/BackupControls';
 import { GAP_RANGE, HEIGHT_RANGE, displayDefaults, type DisplayValues } from '../display/preferences';
 import { LabelledField } from '../../ui/LabelledField';
-import { useShell } from '../../ui/shellContext';
+import { useRecordSource } from '../../ui/recordSource';
+import { useAccount, useLayout } from '../../ui/shellContext';
 import './settings.css';
 
 export interface DisplaySettings {
@@ -21,7 +22,7 @@ interface SettingsSection {
 
 /** Settings screen: the shared message box and its cards. */
 export function SettingsScreen({ affichage }: { affichage: DisplaySettings }) {
-  const s = useShell();
+  const s = useLayout();
   const [message, setMessage] = useState('');
   const sections: SettingsSection[] = [...CARTES_DOCUMENTS, { id: 'section-affichage', lien: 'Affichage', rendre: (report) => <DisplaySection reglages={affichage} signaler={report} /> }];
 
@@ -54,13 +55,16 @@ export function SettingsScreen({ affichage }: { affichage: DisplaySettings }) {
 }
 
 function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySettings; signaler(m: string): void }) {
-  const s = useShell();
+  const s = useAccount();
+  const { modeTelephone } = useLayout();
   const [occupe, setOccupe] = useState(false);
-  const unite = s.modeTelephone ? 'dp' : 'px';
+  const unite = modeTelephone ? 'dp' : 'px';
   const { valeurs, changer: change } = reglages;
-  const exemples = !s.modeCollaborateur && s.permissions.peutEcrire;
+  const { examples } = useRecordSource();
+  // The examples live in this device's database: a collaborator's source has none to offer.
+  const exemples = s.permissions.peutEcrire ? examples : undefined;
 
-  const start = async (op: typeof generateExamples, texte: (nb: number) => string) => {
+  const start = async (op: ExampleRecords['generate'], texte: (nb: number) => string) => {
     setOccupe(true);
     const r = await op(s.compte.identifiant);
     await s.recompter();
@@ -98,13 +102,13 @@ function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySetti
             id="reglage-apercu"
             className="champ-saisie"
             readOnly
-            value={s.modeTelephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+            value={modeTelephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
           />
         </LabelledField>
       </div>
       <div className="dialogue-actions" style={{ justifyContent: 'flex-start' }}>
-        <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => change(displayDefaults(s.modeTelephone))}>
-          {s.modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+        <button type="button" className="btn" data-testid="btn-reset-reglages-form" onClick={() => change(displayDefaults(modeTelephone))}>
+          {modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
         {!s.modeCollaborateur && <BackupControls signaler={report} />}
         {exemples && (
@@ -114,7 +118,7 @@ function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySetti
               className="btn"
               data-testid="btn-generer-exemples"
               disabled={occupe}
-              onClick={() => start(generateExamples, (nb) => `${nb} exemples créés.`)}
+              onClick={() => start(exemples.generate, (nb) => `${nb} exemples créés.`)}
             >
               Générer des exemples
             </button>
@@ -123,7 +127,7 @@ function DisplaySection({ reglages, signaler: report }: { reglages: DisplaySetti
               className="btn btn-destructif"
               data-testid="btn-effacer-exemples"
               disabled={occupe}
-              onClick={() => start(eraseExamples, (nb) => `${nb} exemples supprimés (vos fiches réelles sont préservées).`)}
+              onClick={() => start(exemples.erase, (nb) => `${nb} exemples supprimés (vos fiches réelles sont préservées).`)}
             >
               Effacer les exemples
             </button>

@@ -92,7 +92,7 @@ export function ModulesDrawer({ c }: { c: FrameCommands }) {
       </DrawerSection>
       <DrawerSection titre="Session & Affichage" grille>
         <ThemeEntry c={c} testId="drawer-theme" />
-        <DrawerEntry icone="cadenas" libelle={c.modeCollaborateur ? 'Déconnexion Wi-Fi' : 'Verrouiller la session'} destructif onClick={c.verrouiller} />
+        <DrawerEntry icone="cadenas" libelle={c.verrou.tiroir} destructif onClick={c.verrouiller} />
       </DrawerSection>
     </nav>
   );
@@ -119,7 +119,7 @@ export function MoreDrawer({ c }: { c: FrameCommands }) {
       </DrawerSection>
       <DrawerSection titre="Affichage & Session">
         <ThemeEntry c={c} />
-        <DrawerEntry icone="cadenas" libelle={c.modeCollaborateur ? 'Déconnexion Wi-Fi' : 'Verrouiller'} destructif onClick={c.verrouiller} />
+        <DrawerEntry icone="cadenas" libelle={c.verrou.tiroirCourt} destructif onClick={c.verrouiller} />
       </DrawerSection>
     </nav>
   );

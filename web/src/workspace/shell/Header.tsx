@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { NOM_APPLICATION } from '../../platform/appIdentity';
 import { fitTitle } from '../../ui/fitTitle';
-import type { FrameCommands } from './frameCommands';
+import { entryVisible, type FrameCommands } from './frameCommands';
 import { Icon } from '../../ui/Icon';
 import { AppIcon, BrandLogo } from '../../ui/Brand';
 
@@ -23,8 +23,8 @@ export function Header({ c, refit }: { c: FrameCommands; refit: string }) {
     return () => cancelAnimationFrame(id);
   }, [c.modeTelephone, refit]);
 
-  const nomVerrou = c.modeCollaborateur ? 'Déconnecter la session Wi-Fi' : 'Verrouiller la session';
-  const bulleVerrou = `${c.modeCollaborateur ? 'Déconnexion' : 'Verrouiller'} (${c.identifiant})`;
+  const nomVerrou = c.verrou.bouton;
+  const bulleVerrou = `${c.verrou.bulle} (${c.identifiant})`;
 
   return (
     <header className="entete">
@@ -65,7 +65,7 @@ export function Header({ c, refit }: { c: FrameCommands; refit: string }) {
             <Icon cle={c.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'} />
           </button>
         )}
-        {!telephone && c.permissions.peutGererParametres && !c.modeCollaborateur && c.ecranVisible('parametres') && (
+        {!telephone && entryVisible(c, 'parametres') && (
           <button type="button" className="btn btn-icone" aria-label="Paramètres" data-testid="bouton-parametres" onClick={() => c.ouvrir('parametres')}>
             <Icon cle="parametres" />
           </button>

@@ -1,12 +1,12 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { MODULES } from '../../core/catalogue';
 import { freshDatabase } from '../../core/dbTestUtil';
 import { CLE_JETON_WIFI } from '../../collaborator/http';
 import { createCollaboratorMode } from '../../collaborator/mode';
+import { collaboratorRecords } from '../../collaborator/recordSource';
 import { MaitreFactice } from '../../collaborator/testUtil';
 import { session as sessionStore } from '../../platform/session';
-import { structureParDefaut } from '../../core/identity';
-import { permissionsFor } from '../../core/roles';
-import { ShellContext, type ShellContextValue } from '../../ui/shellContext';
+import { fakeShell, ShellProviders } from '../../ui/testShell';
 import { HomeScreen } from '../screens/HomeScreen';
 import { App } from './App';
 
@@ -46,23 +46,35 @@ describe.each([
 });
 
 it('shows no collaborator card on the master device', () => {
-  const value = {
-    compte: { id: 'p', identifiant: 'proprietaire', nom_affiche: 'p', nom_complet: 'Koffi', role: 'proprietaire', sel_hex: '', pin_hash_hex: '', actif: true, cree_le: '' },
-    permissions: permissionsFor('proprietaire'),
-    libelleRole: 'Propriétaire',
-    modeCollaborateur: false,
-    structure: structureParDefaut(),
-    devise: 'FCFA',
-    modules: [],
-    comptes: {},
-    classeLargeur: 'bureau',
-    ouvrir: () => {},
-  } as unknown as ShellContextValue;
   render(
-    <ShellContext.Provider value={value}>
+    <ShellProviders value={fakeShell('proprietaire', { modeCollaborateur: false })}>
       <HomeScreen />
-    </ShellContext.Provider>,
+    </ShellProviders>,
   );
   expect(screen.getByTestId('kpi-total-fiches')).toBeTruthy();
   expect(screen.queryByTestId('kpi-mode-collaborateur')).toBeNull();
+});
+
+// The home screen asks its record source: the totals, and whether examples can be loaded here.
+it("counts the source's records and offers examples only where the source holds them", async () => {
+  const tables = { ventes_piscicoles: [{ id: 'a' }, { id: 'b' }, { id: 'f', est_formation: true }] };
+  const owner = fakeShell('proprietaire', { modules: MODULES });
+  const copy = collaboratorRecords({ tables: () => tables, subscribe: () => () => {}, send: async () => ({ ok: true }) });
+  const { unmount } = render(
+    <ShellProviders value={owner} source={copy}>
+      <HomeScreen />
+    </ShellProviders>,
+  );
+  expect(screen.getByTestId('kpi-total-fiches').textContent).toBe('2');
+  expect(screen.queryByTestId('charger-exemples-accueil')).toBeNull();
+  unmount();
+
+  render(
+    <ShellProviders value={owner}>
+      <HomeScreen />
+    </ShellProviders>,
+  );
+  expect(await screen.findByTestId('charger-exemples-accueil')).toBeTruthy();
+  fireEvent.click(screen.getByTestId('charger-exemples-accueil'));
+  await waitFor(() => expect(screen.getByTestId('kpi-total-fiches').textContent).toBe('15'));
 });

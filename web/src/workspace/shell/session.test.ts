@@ -44,11 +44,6 @@ describe('session', () => {
     expect(s.raison).toBe(raison);
   });
 
-  it("a collaborator's browser is ready without reading the owner's accounts", () => {
-    const s = sessionReducer(initialSession, { type: 'collaborateur-pret' });
-    expect(s).toEqual({ ...initialSession, pret: true });
-  });
-
   it('counts retries and redraws the login at every lock and every fresh account list', () => {
     const s = jouer([demarrage.echec, { type: 'reessayer' }, { type: 'reessayer' }]);
     expect(s.tentative).toBe(2);

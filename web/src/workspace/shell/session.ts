@@ -1,4 +1,4 @@
-// Session part of the shell state: start-up, current account, lock. A pure reducer,
+// The owner's session as the shell holds it: start-up, current account, lock. A pure reducer,
 // so every transition can be played in a test without a browser.
 
 import type { Compte } from '../../security/accounts';
@@ -33,8 +33,6 @@ export const initialSession: SessionState = {
 
 export type SessionAction =
   | { type: 'demarrage'; demarrage: Startup }
-  /** A collaborator's browser: ready without the owner's accounts, its session is the master's. */
-  | { type: 'collaborateur-pret' }
   | { type: 'reessayer' }
   /** A lock: the login screen shows with its reason. */
   | { type: 'verrouiller'; raison: string }
@@ -59,8 +57,6 @@ export function sessionReducer(s: SessionState, a: SessionAction): SessionState 
         raison: d.etat === 'connexion' ? d.raison : '',
       };
     }
-    case 'collaborateur-pret':
-      return { ...s, pret: true, echec: '' };
     case 'reessayer':
       return { ...s, tentative: s.tentative + 1 };
     case 'verrouiller':

@@ -5,3 +5,4 @@ export { CollabBanner } from '../../collaborator/Banner';
 export { ConflictDialog } from '../../merge/ConflictDialog';
 export { Frame } from './Frame';
 export { CurrentScreen } from '../screens/CurrentScreen';
+export { WorkingArea } from './WorkingArea';
