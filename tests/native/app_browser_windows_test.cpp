@@ -3,10 +3,12 @@
 // an argument vector that arrives exactly, checked with a stand-in for Edge
 // (msedge.exe beside the tests) that records what it receives.
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -253,6 +255,27 @@ TEST(StartChild, AMissingProgramGivesTheSystemsText) {
   const auto child = StartChild(dir.path() / "msedge.exe", {"--app=http://ondivo.localhost/"}, error);
   EXPECT_FALSE(child.has_value());
   EXPECT_EQ(error, SystemErrorText(ERROR_FILE_NOT_FOUND));
+}
+
+// Under tests no box waits for a click: the message goes to standard
+// error, in UTF-8 as given.
+TEST(ShowErrorMessage, GoesToStandardErrorUnderTests) {
+  TempDir dir("veldra-message-");
+  const fs::path captured = dir.path() / "stderr.txt";
+  Environment env;
+  env.Set(L"VELDRA_NO_MESSAGE_BOX", L"1");
+  std::fflush(stderr);
+  const int saved = ::_dup(2);
+  ASSERT_GE(saved, 0);
+  FILE* file = ::_wfopen(captured.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  ::_dup2(::_fileno(file), 2);
+  ShowErrorMessage("VELDRA Ondivo", "Microsoft Edge est introuvable sur cet ordinateur : installez-le.");
+  std::fflush(stderr);
+  ::_dup2(saved, 2);
+  ::_close(saved);
+  std::fclose(file);
+  EXPECT_EQ(ReadFile(captured), "VELDRA Ondivo : Microsoft Edge est introuvable sur cet ordinateur : installez-le.\n");
 }
 
 }  // namespace
