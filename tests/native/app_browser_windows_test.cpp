@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using veldra::testing::BesideTests;
+using veldra::testing::SystemEnvironment;
 using veldra::testing::ReadFile;
 using veldra::testing::TempDir;
 
@@ -34,27 +35,6 @@ const fs::path kEdgeInFolder = fs::path("Microsoft") / "Edge" / "Application" / 
 fs::path StandIn() { return BesideTests("msedge.exe"); }
 
 fs::path U8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
-
-// Process environment variables (the ones CreateProcessW hands down and
-// GetEnvironmentVariableW reads), restored on exit.
-class Environment {
- public:
-  void Set(const std::wstring& name, const std::optional<std::wstring>& value) {
-    if (!saved_.count(name)) saved_[name] = Get(name);
-    ::SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
-  }
-  ~Environment() {
-    for (const auto& [name, value] : saved_) ::SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
-  }
-  static std::optional<std::wstring> Get(const std::wstring& name) {
-    wchar_t value[32768];
-    const DWORD n = ::GetEnvironmentVariableW(name.c_str(), value, 32768);
-    return n > 0 && n < 32768 ? std::optional<std::wstring>(std::wstring(value, n)) : std::nullopt;
-  }
-
- private:
-  std::map<std::wstring, std::optional<std::wstring>> saved_;
-};
 
 void Place(const fs::path& where) {
   fs::create_directories(where.parent_path());
@@ -118,7 +98,7 @@ class FindAppBrowserTest : public ::testing::Test {
   }
 
   TempDir dir_{"veldra-edge-"};
-  Environment env_;
+  SystemEnvironment env_;
   std::wstring scratch_name_;
   HKEY user_ = nullptr;
   HKEY machine_ = nullptr;
@@ -182,9 +162,9 @@ TEST_F(FindAppBrowserTest, TheVariableWinsOverEverything) {
 // both views.)
 TEST(FindAppBrowser, FindsEdgeInThisPrefixWhereItsInstallerPutsIt) {
   if (!veldra::testing::UnderWine()) GTEST_SKIP() << "only in the throw-away Wine prefix of the tests";
-  Environment env;
+  SystemEnvironment env;
   env.Set(L"VELDRA_APP_BROWSER", std::nullopt);
-  const auto x86 = Environment::Get(L"ProgramFiles(x86)");
+  const auto x86 = SystemEnvironment::Get(L"ProgramFiles(x86)");
   ASSERT_TRUE(x86.has_value());
   EXPECT_EQ(*x86, L"C:\\Program Files (x86)");
   ASSERT_EQ(FindAppBrowser(), std::nullopt) << "this prefix has an Edge already";
@@ -213,7 +193,7 @@ TEST(StartChild, ArgumentsArriveExactlyAndTheExitCodeComesBack) {
   const fs::path program = dir.path() / U8("Dossier de Bénédicte") / "msedge.exe";
   Place(program);
   const fs::path record = dir.path() / U8("reçu.txt");
-  Environment env;
+  SystemEnvironment env;
   env.Set(L"VELDRA_FAKE_BROWSER_ARGS", record.wstring());
   env.Set(L"VELDRA_FAKE_BROWSER_EXIT", L"42");
   const std::vector<std::string> arguments = {
@@ -239,7 +219,7 @@ TEST(StartChild, ArgumentsArriveExactlyAndTheExitCodeComesBack) {
 }
 
 TEST(StartChild, AStoppedChildEnds) {
-  Environment env;
+  SystemEnvironment env;
   env.Set(L"VELDRA_FAKE_BROWSER_ARGS", std::nullopt);
   env.Set(L"VELDRA_FAKE_BROWSER_STAY", L"1");
   std::string error;
@@ -262,7 +242,7 @@ TEST(StartChild, AMissingProgramGivesTheSystemsText) {
 TEST(ShowErrorMessage, GoesToStandardErrorUnderTests) {
   TempDir dir("veldra-message-");
   const fs::path captured = dir.path() / "stderr.txt";
-  Environment env;
+  SystemEnvironment env;
   env.Set(L"VELDRA_NO_MESSAGE_BOX", L"1");
   std::fflush(stderr);
   const int saved = ::_dup(2);
