@@ -31,11 +31,12 @@ http::Response Script(std::string body) {
 }
 
 // The page loads the bridge (and, with --self-test, the check) as
-// same-origin classic scripts, which run before the page's own module.
+// same-origin classic scripts placed before the page's own.
 std::string WithHostScripts(std::string html, bool self_test) {
   std::string tags = "<script src=\"" + std::string(kAppBridgeScriptPath) + "\"></script>";
   if (self_test) tags += "<script src=\"" + std::string(kAppSelfTestScriptPath) + "\"></script>";
-  const std::size_t at = html.find("</head>");
+  std::size_t at = html.find("<script");
+  if (at == std::string::npos) at = html.find("</head>");
   html.insert(at == std::string::npos ? 0 : at, tags);
   return html;
 }
