@@ -49,7 +49,8 @@ async function demarrer(maison: string): Promise<HoteFenetre> {
     // the tests run as root, where Chromium needs its sandbox off
     VELDRA_APP_BROWSER_ARGS: '--no-sandbox --disable-gpu',
   };
-  const processus = spawn('xvfb-run', ['-a', hostBinary(), '--app-window'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // A group of its own: on failure the test ends xvfb-run, the host and its browser together.
+  const processus = spawn('xvfb-run', ['-a', hostBinary(), '--app-window'], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   const fin = new Promise<number | null>((ok) => processus.once('exit', (code) => ok(code)));
   processus.stdout!.resume();
   processus.stderr!.resume();
@@ -211,7 +212,7 @@ test('the app window: first start, a record, a PDF, Wi-Fi sharing; the farm outl
     hote = null;
   } finally {
     if (hote) {
-      hote.processus.kill('SIGTERM');
+      if (hote.processus.exitCode === null) process.kill(-hote.processus.pid!, 'SIGTERM');
       await hote.fin;
     }
     occupant?.close();
