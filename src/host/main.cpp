@@ -1,5 +1,5 @@
-// Entry points of the desktop host: the window (default), --serve,
-// --bridge-stdio and --self-test.
+// Entry points of the desktop host: the window (default), --app-window,
+// --serve, --bridge-stdio and --self-test.
 #include <charconv>
 #include <chrono>
 #include <iostream>
@@ -14,6 +14,7 @@
 #include "host/serve.h"
 #include "host/settings.h"
 #include "host/window.h"
+#include "host/window_app.h"
 #include "platform/console.h"
 #include "platform/folders.h"
 #include "platform/open_default.h"
@@ -27,11 +28,13 @@ enum class Mode { kWindow, kServe, kBridgeStdio, kSelfTest };
 
 struct Options {
   Mode mode = Mode::kWindow;
+  bool app_window = false;  // the browser in app mode instead of the web view
   uint16_t port = 0;
 };
 
 constexpr char kUsage[] =
-    "Utilisation : veldra-ondivo [--serve [--port N] | --bridge-stdio | --self-test]\n";
+    "Utilisation : veldra-ondivo [--app-window] [--self-test] | --serve [--port N] | --bridge-stdio\n"
+    "  --app-window  la fenêtre dans le navigateur en mode application (chromium ici, Microsoft Edge sous Windows)\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   Options o;
@@ -44,6 +47,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.mode = Mode::kBridgeStdio;
     } else if (a == "--self-test") {
       o.mode = Mode::kSelfTest;
+    } else if (a == "--app-window") {
+      o.app_window = true;
     } else if (a == "--port" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       uint16_t n = 0;
@@ -61,6 +66,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   }
   if (port_given && o.mode != Mode::kServe) {
     error = "--port ne s'emploie qu'avec --serve";
+    return std::nullopt;
+  }
+  if (o.app_window && o.mode != Mode::kWindow && o.mode != Mode::kSelfTest) {
+    error = "--app-window ne s'emploie que seul ou avec --self-test";
     return std::nullopt;
   }
   return o;
@@ -112,6 +121,17 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
   veldra::AddFileCommands(commands, veldra::platform::OpenWithDefaultProgram);
   veldra::wifi::AddWifiCommands(commands, runtime);
 
+  if (options.app_window) {
+    veldra::SelfTestOptions self_test;
+    self_test.marker = NewMarker();
+    self_test.started = started;
+    const bool checking = options.mode == Mode::kSelfTest;
+    const veldra::AppWindowOutcome outcome = veldra::RunAppWindow(commands, checking ? &self_test : nullptr);
+    // Without the browser, the browser preview on its fixed port is what is
+    // left (the self-test fails instead).
+    if (outcome.browser_missing && !checking) return ServeInBrowser();
+    return outcome.exit_code;
+  }
   switch (options.mode) {
     case Mode::kBridgeStdio:
       veldra::platform::UseBinaryStandardStreams();
