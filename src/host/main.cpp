@@ -15,6 +15,7 @@
 #include "host/settings.h"
 #include "host/window.h"
 #include "host/window_app.h"
+#include "platform/app_browser.h"
 #include "platform/console.h"
 #include "platform/folders.h"
 #include "platform/open_default.h"
@@ -114,6 +115,18 @@ int ServeInBrowser() {
   }
 }
 
+int RunInAppWindow(const veldra::CommandTable& commands, bool checking,
+                   std::chrono::steady_clock::time_point started) {
+  veldra::SelfTestOptions self_test;
+  self_test.marker = NewMarker();
+  self_test.started = started;
+  const veldra::AppWindowOutcome outcome = veldra::RunAppWindow(commands, checking ? &self_test : nullptr);
+  // Without the browser, the browser preview on its fixed port is what is
+  // left (the self-test fails instead).
+  if (outcome.browser_missing && !checking) return ServeInBrowser();
+  return outcome.exit_code;
+}
+
 int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock::time_point started) {
   // One runtime per process, before any window, handed to the commands.
   veldra::wifi::WifiRuntime runtime;
@@ -121,17 +134,7 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
   veldra::AddFileCommands(commands, veldra::platform::OpenWithDefaultProgram);
   veldra::wifi::AddWifiCommands(commands, runtime);
 
-  if (options.app_window) {
-    veldra::SelfTestOptions self_test;
-    self_test.marker = NewMarker();
-    self_test.started = started;
-    const bool checking = options.mode == Mode::kSelfTest;
-    const veldra::AppWindowOutcome outcome = veldra::RunAppWindow(commands, checking ? &self_test : nullptr);
-    // Without the browser, the browser preview on its fixed port is what is
-    // left (the self-test fails instead).
-    if (outcome.browser_missing && !checking) return ServeInBrowser();
-    return outcome.exit_code;
-  }
+  if (options.app_window) return RunInAppWindow(commands, options.mode == Mode::kSelfTest, started);
   switch (options.mode) {
     case Mode::kBridgeStdio:
       veldra::platform::UseBinaryStandardStreams();
@@ -140,7 +143,12 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
       return veldra::RunServe(options.port);
     case Mode::kSelfTest: {
       if (!veldra::InitWindowSystem(argc, argv)) {
-        if (!veldra::WithoutWindow().headless_self_test) throw std::runtime_error("aucun affichage graphique disponible");
+        const veldra::WindowlessMode without = veldra::WithoutWindow();
+        // The browser's window is checked where it is installed; elsewhere
+        // (a machine without Edge, the setup test under Wine) the host is
+        // checked without a window rather than a box waiting for a click.
+        if (without.app_window && veldra::platform::FindAppBrowser()) return RunInAppWindow(commands, true, started);
+        if (!without.headless_self_test) throw std::runtime_error("aucun affichage graphique disponible");
         return veldra::RunHeadlessSelfTest(std::cout, std::cerr);
       }
       veldra::SelfTestOptions self_test;
@@ -151,6 +159,7 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
     case Mode::kWindow:
       if (!veldra::InitWindowSystem(argc, argv)) {
         const veldra::WindowlessMode without = veldra::WithoutWindow();
+        if (without.app_window) return RunInAppWindow(commands, false, started);
         std::cerr << without.message << "\n";
         if (!without.serve) return 1;
         if (without.open_browser) return ServeInBrowser();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "host/file_commands.h"
@@ -214,6 +215,14 @@ TEST_F(AppServer, ASecondStartGetsAWindowWithTheKeyOnly) {
   RemoveAppInstance(file, "une-autre-cle");
   EXPECT_TRUE(ReadAppInstance(file)) << "a later host's file is left alone";
   RemoveAppInstance(file, kKey);
+#ifdef _WIN32
+  // Wine does not resolve the OWNER RIGHTS entry of an owner-only file: it
+  // refuses to delete it (Windows deletes it).
+  if (testing::UnderWine()) {
+    std::printf("[ WINE     ] removal of the owner-only instance file skipped: Wine denies it\n");
+    return;
+  }
+#endif
   EXPECT_FALSE(ReadAppInstance(file));
 }
 
