@@ -188,9 +188,10 @@ test('the app window: first start, a record, a PDF, Wi-Fi sharing; the farm outl
     await autre.close();
     expect(hote.processus.exitCode).toBeNull();
 
-    // closing the window ends the host
+    // closing the window ends the host, and its Wi-Fi server with it
     await page.close();
     expect(await hote.fin).toBe(0);
+    await expect(fetch(`http://127.0.0.1:${portWifi}/api/wifi/info`)).rejects.toThrow();
     await hote.navigateur.close();
     hote = null;
 
@@ -216,6 +217,22 @@ test('the app window: first start, a record, a PDF, Wi-Fi sharing; the farm outl
       await hote.fin;
     }
     occupant?.close();
+    rmSync(maison, { recursive: true, force: true });
+  }
+});
+
+test('without the browser the program names what to install and the self-test fails', async () => {
+  const maison = mkdtempSync(join(tmpdir(), 'veldra-fenetre-app-'));
+  try {
+    const hote = spawn(hostBinary(), ['--app-window', '--self-test'], {
+      env: { PATH: process.env.PATH, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), VELDRA_APP_BROWSER: join(maison, 'absent') },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let erreur = '';
+    hote.stderr!.on('data', (bout: Buffer) => (erreur += bout.toString('utf8')));
+    expect(await new Promise((ok) => hote.once('close', ok))).toBe(1);
+    expect(erreur).toContain('introuvable sur cet ordinateur. Installez le paquet « chromium » (sudo apt install chromium)');
+  } finally {
     rmSync(maison, { recursive: true, force: true });
   }
 });
