@@ -185,6 +185,14 @@ test('the app window: first start, a record, a PDF, Wi-Fi sharing; the farm outl
     expect(await autre.evaluate(() => window.veldraHote!.invoke('commande_autre_fenetre', {}).catch((e: Error) => e.message))).toBe(
       'Commande inconnue : commande_autre_fenetre',
     );
+    // a file too large for the HTTP core is refused in words, never half saved
+    const tropGros = await autre.evaluate(() =>
+      window.veldraHote!.invoke('enregistrer_fichier_local', {
+        dossierApp: 'VELDRA Ondivo', nomFichier: 'gros.bin', contenuBase64: 'A'.repeat(5 * 1024 * 1024), ouvrirApres: false,
+      }).then(() => 'accepté', (e: Error) => e.message),
+    );
+    expect(tropGros).toBe('Fichier trop volumineux pour la fenêtre de VELDRA Ondivo (plus de 4 Mo une fois encodé).');
+    expect(existsSync(join(documents, 'gros.bin'))).toBe(false);
     await autre.close();
     expect(hote.processus.exitCode).toBeNull();
 
