@@ -295,6 +295,13 @@ TEST(AppLaunchArguments, TestSwitchesComeOnlyFromTheirVariables) {
   }
 }
 
+TEST(AppWindowOption, AloneOrWithTheSelfTestOnly) {
+  for (const char* other : {"--serve", "--bridge-stdio"}) {
+    testing::Child host({VELDRA_EXECUTABLE, "--app-window", other}, {});
+    EXPECT_EQ(host.Wait(), 2) << other;
+  }
+}
+
 TEST(AppSession, CookieValuesAndSecrets) {
   EXPECT_EQ(CookieValues("a=1; veldra_fenetre=xy ;b=2;veldra_fenetre=z", "veldra_fenetre"),
             (std::vector<std::string>{"xy", "z"}));
