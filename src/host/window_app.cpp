@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 struct Browser {
   platform::ChildProcess process;
   bool ended = false;
+  int exit_code = 0;  // once ended
 };
 
 // What the server's workers and the browsers' waiters tell the main thread.
@@ -39,6 +40,7 @@ struct Shared {
   std::condition_variable changed;
   int windows_wanted = 0;
   bool finished = false;  // the self-test is over
+  bool browser_failed = false;  // it ended on its own with an error
   std::vector<std::unique_ptr<Browser>> browsers;
   std::vector<std::thread> waiters;
   std::unique_ptr<SelfTestSequence> sequence;
@@ -95,9 +97,10 @@ void StartBrowser(Shared& shared, AppWindowServer& server, const fs::path& progr
   shared.browsers.push_back(std::make_unique<Browser>(Browser{*child, false}));
   Browser* browser = shared.browsers.back().get();
   shared.waiters.emplace_back([&shared, browser, process = *child]() mutable {
-    platform::WaitChild(process);
+    const int code = platform::WaitChild(process);
     std::lock_guard<std::mutex> inner(shared.mutex);
     browser->ended = true;
+    browser->exit_code = code;
     shared.changed.notify_all();
   });
 }
@@ -124,6 +127,7 @@ bool WaitForEvent(Shared& shared, const SelfTestOptions* self_test, bool& open_w
   }
   // Every window was closed by the user (or the browser ended).
   if (shared.sequence) shared.sequence->WindowClosed();
+  shared.browser_failed = shared.browsers.front()->exit_code != 0;
   return false;
 }
 
@@ -232,7 +236,16 @@ AppWindowOutcome RunAppWindow(const CommandTable& commands, const SelfTestOption
   StopBrowsers(shared);
   stop_serving();
   if (self_test == nullptr) RemoveAppInstance(instance_file, *key);
-  return {shared.sequence ? shared.sequence->exit_code() : 0, false};
+  if (shared.sequence) return {shared.sequence->exit_code(), false};
+  if (shared.browser_failed) {
+    // E.g. no display, or a profile it cannot open: never a silent end.
+    platform::ShowErrorMessage(std::string(settings::kProductName),
+                               "Le navigateur de la fenêtre (" + program->string() +
+                                   ") s'est arrêté sur une erreur (code " +
+                                   std::to_string(shared.browsers.front()->exit_code) + ").");
+    return {1, false};
+  }
+  return {0, false};
 }
 
 }  // namespace veldra

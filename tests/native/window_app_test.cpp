@@ -304,6 +304,40 @@ TEST(AppLaunchArguments, TestSwitchesComeOnlyFromTheirVariables) {
   }
 }
 
+TEST(AppWindowOption, AloneOrWithTheSelfTestOnly) {
+  for (const char* other : {"--serve", "--bridge-stdio"}) {
+    testing::Child host({VELDRA_EXECUTABLE, "--app-window", other}, {});
+    EXPECT_EQ(host.Wait(), 2) << other;
+  }
+}
+
+#ifndef _WIN32
+// The real host with a stand-in browser that records its arguments and exits
+// with a chosen code: the host lives as long as its browser, cleans up its
+// instance file, and says so when the browser failed.
+TEST(AppWindowLifetime, TheHostEndsWithItsBrowser) {
+  for (const int code : {0, 3}) {
+    testing::TempDir home("veldra-app-home-");
+    const auto browser = home.path() / "navigateur-factice";
+    const auto seen = home.path() / "arguments";
+    testing::WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + seen.string() + "'\nexit " + std::to_string(code) + "\n");
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    testing::Child host({VELDRA_EXECUTABLE, "--app-window"},
+                        {{"HOME", home.path().string()},
+                         {"XDG_DATA_HOME", (home.path() / "donnees").string()},
+                         {"VELDRA_APP_BROWSER", browser.string()}});
+    EXPECT_EQ(host.Wait(), code == 0 ? 0 : 1) << "browser exit " << code;
+    const std::string args = testing::ReadFile(seen);
+    const auto data = home.path() / "donnees" / "VELDRA" / "com.veldra.ondivo";
+    EXPECT_NE(args.find("--user-data-dir=" + (data / "navigateur").string() + "\n"), std::string::npos) << args;
+    EXPECT_NE(args.find("--app=http://ondivo.localhost/lancement/"), std::string::npos) << args;
+    EXPECT_NE(args.find("--host-resolver-rules=MAP ondivo.localhost 127.0.0.1:"), std::string::npos) << args;
+    EXPECT_EQ(args.find("--remote-debugging"), std::string::npos) << "never on without its variable";
+    EXPECT_FALSE(std::filesystem::exists(AppInstanceFile(data))) << "instance file left behind";
+  }
+}
+#endif
+
 TEST(AppSession, CookieValuesAndSecrets) {
   EXPECT_EQ(CookieValues("a=1; veldra_fenetre=xy ;b=2;veldra_fenetre=z", "veldra_fenetre"),
             (std::vector<std::string>{"xy", "z"}));
