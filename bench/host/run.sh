@@ -33,7 +33,7 @@ mounts=() walls=()
 for i in $(seq "$RUNS"); do
   profile="$work/profile-$i"
   t0=$(now_ms)
-  XDG_DATA_HOME="$profile" "$BIN" --self-test >"$work/out" 2>"$work/err" || { cat "$work/out" "$work/err" >&2; exit 1; }
+  HOME="$profile" XDG_DATA_HOME="$profile" "$BIN" --self-test >"$work/out" 2>"$work/err" || { cat "$work/out" "$work/err" >&2; exit 1; }
   t1=$(now_ms)
   m=$(sed -n 's/^front end monté en \([0-9]*\) ms$/\1/p' "$work/out")
   mounts+=("$m"); walls+=($((t1 - t0)))
@@ -45,7 +45,7 @@ echo "  median whole self-test: $(printf '%s\n' "${walls[@]}" | median) ms"
 echo "== warm start (same profile again)"
 warm=()
 for i in $(seq "$RUNS"); do
-  XDG_DATA_HOME="$work/profile-1" "$BIN" --self-test >"$work/out" 2>"$work/err" || { cat "$work/out" "$work/err" >&2; exit 1; }
+  HOME="$work/profile-1" XDG_DATA_HOME="$work/profile-1" "$BIN" --self-test >"$work/out" 2>"$work/err" || { cat "$work/out" "$work/err" >&2; exit 1; }
   warm+=("$(sed -n 's/^front end monté en \([0-9]*\) ms$/\1/p' "$work/out")")
 done
 echo "  median mount time:      $(printf '%s\n' "${warm[@]}" | median) ms"

@@ -1,5 +1,5 @@
-// Entry points of the desktop host: the window (default), --serve,
-// --bridge-stdio and --self-test.
+// Entry points of the desktop host: the window (default), --app-window,
+// --serve, --bridge-stdio and --self-test.
 #include <charconv>
 #include <chrono>
 #include <iostream>
@@ -14,6 +14,8 @@
 #include "host/serve.h"
 #include "host/settings.h"
 #include "host/window.h"
+#include "host/window_app.h"
+#include "platform/app_browser.h"
 #include "platform/console.h"
 #include "platform/folders.h"
 #include "platform/open_default.h"
@@ -27,11 +29,13 @@ enum class Mode { kWindow, kServe, kBridgeStdio, kSelfTest };
 
 struct Options {
   Mode mode = Mode::kWindow;
+  bool app_window = false;  // the browser in app mode instead of the web view
   uint16_t port = 0;
 };
 
 constexpr char kUsage[] =
-    "Utilisation : veldra-ondivo [--serve [--port N] | --bridge-stdio | --self-test]\n";
+    "Utilisation : veldra-ondivo [--app-window] [--self-test] | --serve [--port N] | --bridge-stdio\n"
+    "  --app-window  la fenêtre dans le navigateur en mode application (chromium ici, Microsoft Edge sous Windows)\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   Options o;
@@ -44,6 +48,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.mode = Mode::kBridgeStdio;
     } else if (a == "--self-test") {
       o.mode = Mode::kSelfTest;
+    } else if (a == "--app-window") {
+      o.app_window = true;
     } else if (a == "--port" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       uint16_t n = 0;
@@ -61,6 +67,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   }
   if (port_given && o.mode != Mode::kServe) {
     error = "--port ne s'emploie qu'avec --serve";
+    return std::nullopt;
+  }
+  if (o.app_window && o.mode != Mode::kWindow && o.mode != Mode::kSelfTest) {
+    error = "--app-window ne s'emploie que seul ou avec --self-test";
     return std::nullopt;
   }
   return o;
@@ -105,6 +115,18 @@ int ServeInBrowser() {
   }
 }
 
+int RunInAppWindow(const veldra::CommandTable& commands, bool checking,
+                   std::chrono::steady_clock::time_point started) {
+  veldra::SelfTestOptions self_test;
+  self_test.marker = NewMarker();
+  self_test.started = started;
+  const veldra::AppWindowOutcome outcome = veldra::RunAppWindow(commands, checking ? &self_test : nullptr);
+  // Without the browser, the browser preview on its fixed port is what is
+  // left (the self-test fails instead).
+  if (outcome.browser_missing && !checking) return ServeInBrowser();
+  return outcome.exit_code;
+}
+
 int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock::time_point started) {
   // One runtime per process, before any window, handed to the commands.
   veldra::wifi::WifiRuntime runtime;
@@ -112,6 +134,7 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
   veldra::AddFileCommands(commands, veldra::platform::OpenWithDefaultProgram);
   veldra::wifi::AddWifiCommands(commands, runtime);
 
+  if (options.app_window) return RunInAppWindow(commands, options.mode == Mode::kSelfTest, started);
   switch (options.mode) {
     case Mode::kBridgeStdio:
       veldra::platform::UseBinaryStandardStreams();
@@ -120,7 +143,12 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
       return veldra::RunServe(options.port);
     case Mode::kSelfTest: {
       if (!veldra::InitWindowSystem(argc, argv)) {
-        if (!veldra::WithoutWindow().headless_self_test) throw std::runtime_error("aucun affichage graphique disponible");
+        const veldra::WindowlessMode without = veldra::WithoutWindow();
+        // The browser's window is checked where it is installed; elsewhere
+        // (a machine without Edge, the setup test under Wine) the host is
+        // checked without a window rather than a box waiting for a click.
+        if (without.app_window && veldra::platform::FindAppBrowser()) return RunInAppWindow(commands, true, started);
+        if (!without.headless_self_test) throw std::runtime_error("aucun affichage graphique disponible");
         return veldra::RunHeadlessSelfTest(std::cout, std::cerr);
       }
       veldra::SelfTestOptions self_test;
@@ -131,6 +159,7 @@ int Run(int argc, char** argv, const Options& options, std::chrono::steady_clock
     case Mode::kWindow:
       if (!veldra::InitWindowSystem(argc, argv)) {
         const veldra::WindowlessMode without = veldra::WithoutWindow();
+        if (without.app_window) return RunInAppWindow(commands, false, started);
         std::cerr << without.message << "\n";
         if (!without.serve) return 1;
         if (without.open_browser) return ServeInBrowser();

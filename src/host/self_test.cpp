@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "platform/read_file.h"
+
 namespace veldra {
 
 std::string_view SelfTestProbeScript() {
@@ -45,6 +47,11 @@ const refus = async (nom, args) => {
     return { erreur: e instanceof Error ? e.message : 'rejet sans Error : ' + String(e) };
   }
 };
+try {
+  r.fichier = await window.veldraHote.invoke('enregistrer_fichier_local', {
+    dossierApp: 'VELDRA Ondivo', nomFichier: 'autotest-veldra.txt', contenuBase64: btoa(marqueur), ouvrirApres: false,
+  });
+} catch (e) { r.fichierErreur = e instanceof Error ? e.message : String(e); }
 r.pontInconnue = await refus('commande_autotest_inconnue', {});
 r.pontLien = await refus('ouvrir_url_externe', { url: 'http://wa.me/autotest' });
 try {
@@ -97,6 +104,10 @@ SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker, in
     return v;
   }
   const std::string m(marker);
+  // The file the bridge saved holds the marker: read back from the disk.
+  const auto saved = report.contains("fichier") && report["fichier"].is_string()
+                         ? platform::ReadRegularFile(report["fichier"].get<std::string>())
+                         : std::nullopt;
   const std::string unknown = Refusal(report, "pontInconnue");
   const std::string link = Refusal(report, "pontLien");
   v.lines = {
@@ -106,6 +117,7 @@ SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker, in
       "SHA-256 de abc : " + Text(report, "sha256"),
       "pont, commande inconnue : " + unknown,
       "pont, lien refusé : " + link,
+      "pont, fichier enregistré : " + Text(report, "fichier"),
       "marqueur précédent localStorage : " + Text(report, "localPrecedent"),
       "marqueur précédent IndexedDB : " + Text(report, "idbPrecedent"),
       "marqueur écrit : " + m,
@@ -126,6 +138,8 @@ SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker, in
       {!report.contains("localErreur") && Text(report, "localRelu") == m, "localStorage inutilisable" + detail("localErreur")},
       {!report.contains("idbErreur") && Text(report, "idbRelu") == m, "IndexedDB inutilisable" + detail("idbErreur")},
       {unknown == "Commande inconnue : commande_autotest_inconnue", "le pont n'a pas refusé la commande inconnue"},
+      {!report.contains("fichierErreur") && saved == m,
+       "le pont n'a pas enregistré le fichier de l'auto-test" + detail("fichierErreur")},
       {link == "Seule l'ouverture volontaire de WhatsApp ou des Pass officiels VELDRA est autorisée.",
        "le pont n'a pas transmis le refus du lien"},
       {Flag(report, "impression") && !report.contains("impressionErreur") && print_requests >= 1,

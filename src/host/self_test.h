@@ -12,8 +12,10 @@
 namespace veldra {
 
 // Body of an async function taking `marqueur` (text). It returns the JSON
-// text of a report on the secure context, Web Crypto, storage and bridge,
-// after asking to print from an invisible frame as the documents do.
+// text of a report on the secure context, Web Crypto, storage and bridge
+// (the marker saved through it into Documents/VELDRA Ondivo/
+// autotest-veldra.txt, one file overwritten by every run), after asking to
+// print from an invisible frame as the documents do.
 std::string_view SelfTestProbeScript();
 
 // Expression true once the front end has rendered into #root.
@@ -25,7 +27,8 @@ struct SelfTestVerdict {
   std::string reason;              // first failure, when not ok
 };
 
-// Judges the probe's report. `marker` is the value the probe was given;
+// Judges the probe's report, reading back the file it saved. `marker` is
+// the value the probe was given;
 // `print_requests` counts the print requests the web view handed the window.
 SelfTestVerdict EvaluateSelfTest(const Json& report, std::string_view marker, int print_requests);
 

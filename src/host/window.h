@@ -31,14 +31,17 @@ bool InitWindowSystem(int& argc, char**& argv);
 
 // What happens when InitWindowSystem fails: the text shown to the user,
 // whether the browser preview (--serve) takes over, whether --self-test
-// checks the host without the window rather than failing, and whether the
+// checks the host without the window rather than failing, whether the
 // default browser is opened on the preview (a program started from a
-// shortcut has no console to show an address in).
+// shortcut has no console to show an address in), and whether the
+// installed browser in app mode is the window instead (window_app.h; the
+// other fields then say what happens without that browser).
 struct WindowlessMode {
   std::string message;
   bool serve = false;
   bool headless_self_test = false;
   bool open_browser = false;
+  bool app_window = false;
 };
 WindowlessMode WithoutWindow();
 

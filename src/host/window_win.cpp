@@ -1,8 +1,8 @@
-// Windows window backend: no web view of its own yet (a WebView2 backend
-// would plug in here, behind window.h). Everything else of the host runs
-// (--bridge-stdio, the Wi-Fi server, --self-test without the window); started
-// plainly, the program says so and serves the app to a browser through the
-// HTTP core.
+// Windows window backend: no web view of its own (a WebView2 backend would
+// plug in here, behind window.h). The window is Microsoft Edge in app mode
+// on the host's loopback page (window_app.h); without Edge the user is told
+// so and the default browser gets the browser preview, and --self-test
+// checks the host without a window.
 #include <stdexcept>
 
 #include "host/window.h"
@@ -12,10 +12,7 @@ namespace veldra {
 bool InitWindowSystem(int&, char**&) { return false; }
 
 WindowlessMode WithoutWindow() {
-  return {"La fenêtre de VELDRA Ondivo n'est pas encore disponible sous Windows : l'application s'ouvre dans le "
-          "navigateur de cet ordinateur (veldra-ondivo.exe --bridge-stdio donne les commandes et le serveur Wi-Fi, "
-          "--self-test la vérification).",
-          true, true, true};
+  return {"La fenêtre de VELDRA Ondivo s'ouvre dans Microsoft Edge.", true, true, true, true};
 }
 
 int RunWindow(const WindowConfig&, const CommandTable&, const SelfTestOptions*) {

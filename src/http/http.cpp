@@ -75,6 +75,10 @@ std::optional<RequestHead> ParseHead(std::string_view head) {
       h.token = bearer ? Trim(std::string_view(value).substr(7)) : std::string();
     } else if (name == "content-length") {
       h.content_length = ParseContentLength(value);
+    } else if (name == "host" || name == "origin" || name == "cookie") {
+      std::string& kept = name == "host" ? h.host : name == "origin" ? h.origin : h.cookie;
+      if (!kept.empty()) kept += ", ";
+      kept += value;
     }
   }
   return h;
@@ -178,6 +182,9 @@ static Request RequestLine(RequestHead& head) {
   r.path = PercentDecode(r.raw_path);
   if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
   r.token = std::move(head.token);
+  r.host = std::move(head.host);
+  r.origin = std::move(head.origin);
+  r.cookie = std::move(head.cookie);
   return r;
 }
 
@@ -215,6 +222,7 @@ std::string_view ReasonPhrase(int status) {
   switch (status) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 303: return "See Other";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -227,6 +235,7 @@ std::string_view ReasonPhrase(int status) {
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
     default: return "Internal Server Error";
   }
 }

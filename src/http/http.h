@@ -55,6 +55,11 @@ struct RequestHead {
   std::string target;
   std::string token;  // bearer token, "" when absent
   std::size_t content_length = 0;
+  // Headers the app window's server judges a request by; a header sent
+  // twice keeps both values joined by ", " (so it never matches one value).
+  std::string host = {};
+  std::string origin = {};
+  std::string cookie = {};
 };
 
 // Parses the bytes before the blank line by the LAN protocol's rules.
@@ -83,6 +88,9 @@ struct Request {
   std::string raw_path;  // the target before "?", as sent
   std::string query;     // raw text after the first "?"
   std::string token;
+  std::string host;    // Host, Origin and Cookie as sent ("" when absent)
+  std::string origin;
+  std::string cookie;
   std::string body;
   std::string peer;  // the client's address (attempt limits)
 };

@@ -113,6 +113,30 @@ inline bool UnderWine() {
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+// Process environment variables as the system keeps them (what
+// GetEnvironmentVariableW reads and CreateProcessW hands down), restored on
+// exit.
+class SystemEnvironment {
+ public:
+  void Set(const std::wstring& name, const std::optional<std::wstring>& value) {
+    if (!saved_.count(name)) saved_[name] = Get(name);
+    ::SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+  }
+  ~SystemEnvironment() {
+    for (const auto& [name, value] : saved_) ::SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+  }
+  static std::optional<std::wstring> Get(const std::wstring& name) {
+    std::wstring value(32768, L'\0');
+    const DWORD n = ::GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0 || n >= value.size()) return std::nullopt;
+    value.resize(n);
+    return value;
+  }
+
+ private:
+  std::map<std::wstring, std::optional<std::wstring>> saved_;
+};
+
 // A program named without a folder is looked for beside the test program.
 inline fs::path BesideTests(const fs::path& program) {
   if (program.has_parent_path()) return program;

@@ -11,8 +11,20 @@
 namespace veldra {
 namespace {
 
+// The file the probe saved through the bridge, holding the marker.
+const std::filesystem::path& SavedFile() {
+  static const testing::TempDir dir("veldra-autotest-");
+  static const std::filesystem::path file = [] {
+    const auto p = dir.path() / "autotest-veldra.txt";
+    testing::WriteFile(p, "autotest-2");
+    return p;
+  }();
+  return file;
+}
+
 Json GoodReport() {
   return Json{{"securise", true},
+              {"fichier", SavedFile().string()},
               {"subtle", true},
               {"uuid", true},
               {"sha256", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
@@ -51,6 +63,10 @@ TEST(SelfTestVerdict, PassesOnlyWhenEveryCheckHolds) {
       {"pontInconnue", {{"erreur", "rejet sans Error : Commande inconnue : commande_autotest_inconnue"}},
        "le pont n'a pas refusé"},
       {"pontLien", nullptr, "le pont n'a pas transmis"},
+      {"fichier", nullptr, "le pont n'a pas enregistré le fichier"},
+      {"fichier", (SavedFile().parent_path() / "absent.txt").string(), "le pont n'a pas enregistré le fichier"},
+      {"fichierErreur", "Échec d'enregistrement : disque plein",
+       "le pont n'a pas enregistré le fichier de l'auto-test (Échec d'enregistrement : disque plein)"},
       {"impression", false, "la demande d'impression"},
       {"impressionErreur", "TypeError", "la demande d'impression du cadre invisible n'a pas atteint la fenêtre (TypeError)"},
   };
@@ -62,6 +78,11 @@ TEST(SelfTestVerdict, PassesOnlyWhenEveryCheckHolds) {
     EXPECT_EQ(v.reason.rfind(f.reason_start, 0), 0u) << f.key << ": " << v.reason;
   }
   EXPECT_FALSE(EvaluateSelfTest(Json("not an object"), "m", 1).ok);
+  // a file left by an earlier run holds the earlier marker
+  Json later = GoodReport();
+  later["localRelu"] = later["idbRelu"] = "autotest-3";
+  const SelfTestVerdict stale = EvaluateSelfTest(later, "autotest-3", 1);
+  EXPECT_EQ(stale.reason.rfind("le pont n'a pas enregistré le fichier", 0), 0u) << stale.reason;
   // the page asked, but the window never heard of it
   const SelfTestVerdict unheard = EvaluateSelfTest(GoodReport(), "autotest-2", 0);
   EXPECT_FALSE(unheard.ok);
