@@ -190,8 +190,7 @@ AppWindowOutcome RunAppWindow(const CommandTable& commands, const SelfTestOption
   AppWindowServer server(commands, EmbeddedAssets(), self_test == nullptr ? *key : "", std::move(hooks));
 
   std::atomic<bool> stop{false};
-  http::Limits limits;
-  limits.workers = 2;
+  const http::Limits limits = AppWindowLimits();
   std::thread serving([&, l = std::move(listener)]() mutable {
     http::Serve(std::move(l), limits, [&server](const http::Request& r) { return server.Handle(r); },
                 {[&stop] { return !stop.load(); }, [&stop] { return stop.load(); }});

@@ -12,8 +12,8 @@ std::string AppBridgeScript() {
     method: 'POST', body: text, cache: 'no-store', credentials: 'same-origin',
   }).then(
     (answer) => {
-      // the HTTP core takes bodies up to 4 MiB: a larger file cannot cross
-      if (answer.status === 413) throw new Error('Fichier trop volumineux pour la fenêtre de VELDRA Ondivo (plus de 4 Mo une fois encodé).');
+      // kAppBridgeMaxBodyBytes: a larger file cannot cross
+      if (answer.status === 413) throw new Error('Fichier trop volumineux pour la fenêtre de VELDRA Ondivo (plus de 128 Mo une fois encodé).');
       if (!answer.ok) throw new Error('Liaison refusée par VELDRA Ondivo (' + answer.status + ') : fermez la fenêtre et relancez l\'application.');
       return answer.text();
     },

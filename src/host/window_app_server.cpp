@@ -8,6 +8,14 @@
 #include "platform/random.h"
 
 namespace veldra {
+
+http::Limits AppWindowLimits() {
+  http::Limits limits;
+  limits.workers = 2;
+  limits.max_body_bytes = kAppBridgeMaxBodyBytes;
+  limits.body_budget_bytes = kAppBridgeMaxBodyBytes;
+  return limits;
+}
 namespace {
 
 http::Response Text(int status, std::string text) {

@@ -12,8 +12,16 @@
 #include "assets/responder.h"
 #include "commands/command.h"
 #include "http/http.h"
+#include "http/server.h"
 
 namespace veldra {
+
+// The page saves its files through the bridge, Base64 in JSON: a backup of
+// years of records with pictures must cross, as it does in the GTK window.
+inline constexpr std::size_t kAppBridgeMaxBodyBytes = 128u << 20;
+
+// The HTTP core's limits for the app window's server: one page, large bodies.
+http::Limits AppWindowLimits();
 
 inline constexpr std::string_view kAppLaunchPrefix = "/lancement/";
 inline constexpr std::string_view kAppBridgePath = "/hote/pont";

@@ -39,18 +39,18 @@ static std::string_view NextWord(std::string_view line, std::size_t* pos) {
   return line.substr(start, i - start);
 }
 
-std::size_t ParseContentLength(std::string_view v) {
+std::size_t ParseContentLength(std::string_view v, std::size_t cap) {
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   if (v.empty()) return 0;
   std::size_t n = 0;
   for (char c : v) {
     if (c < '0' || c > '9') return 0;
-    if (n <= kMaxBodyBytes) n = n * 10 + static_cast<std::size_t>(c - '0');
+    if (n <= cap) n = n * 10 + static_cast<std::size_t>(c - '0');
   }
-  return n > kMaxBodyBytes ? kMaxBodyBytes : n;
+  return n > cap ? cap : n;
 }
 
-std::optional<RequestHead> ParseHead(std::string_view head) {
+std::optional<RequestHead> ParseHead(std::string_view head, std::size_t max_body_bytes) {
   std::size_t eol = head.find('\n');
   std::string_view line = head.substr(0, eol);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -74,7 +74,7 @@ std::optional<RequestHead> ParseHead(std::string_view head) {
       bool bearer = value.size() > 6 && (value.rfind("Bearer ", 0) == 0 || value.rfind("bearer ", 0) == 0);
       h.token = bearer ? Trim(std::string_view(value).substr(7)) : std::string();
     } else if (name == "content-length") {
-      h.content_length = ParseContentLength(value);
+      h.content_length = ParseContentLength(value, max_body_bytes);
     } else if (name == "host" || name == "origin" || name == "cookie") {
       std::string& kept = name == "host" ? h.host : name == "origin" ? h.origin : h.cookie;
       if (!kept.empty()) kept += ", ";

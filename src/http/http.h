@@ -1,6 +1,7 @@
 #pragma once
 // HTTP/1.1 framing shared by every server of the host: one request per
-// connection, a head of at most 65 535 bytes, a body of at most 4 MiB (and
+// connection, a head of at most 65 535 bytes, a body of at most 4 MiB unless
+// a strict server sets its own limit (and
 // all bodies being read at once within one budget), and responses whose head
 // is the status line, five fixed header lines and the response's own extras.
 //
@@ -62,16 +63,17 @@ struct RequestHead {
   std::string cookie = {};
 };
 
-// Parses the bytes before the blank line by the LAN protocol's rules.
-// Nothing when the request line lacks a method or a target.
-std::optional<RequestHead> ParseHead(std::string_view head);
+// Parses the bytes before the blank line by the LAN protocol's rules, a
+// Content-Length capped at `max_body_bytes`. Nothing when the request line
+// lacks a method or a target.
+std::optional<RequestHead> ParseHead(std::string_view head, std::size_t max_body_bytes = kMaxBodyBytes);
 
 // The strict framing's verdict on a complete head: 0 when it is sound, else
 // the status that refuses it (400, 413, 414, 501).
 int StrictHeadError(std::string_view head, std::size_t max_body_bytes, std::size_t max_target_bytes);
 
-// "digits with an optional +", anything else 0, capped at 4 MiB.
-std::size_t ParseContentLength(std::string_view value);
+// "digits with an optional +", anything else 0, capped at `cap`.
+std::size_t ParseContentLength(std::string_view value, std::size_t cap = kMaxBodyBytes);
 
 // The one %-decoder. Strict (paths of the asset store): %XX becomes the
 // byte, a malformed escape or a NUL gives nothing, "+" stays "+". Lenient

@@ -308,7 +308,8 @@ class Server {
             return;
           }
         }
-        auto head = ParseHead(head_bytes);
+        // Strict heads were checked against the server's own body limit above.
+        auto head = ParseHead(head_bytes, Strict() ? limits_.max_body_bytes : kMaxBodyBytes);
         if (!head) {
           Refuse(c, 400);
           return;

@@ -15,7 +15,7 @@ struct Limits {
   Framing framing = Framing::kStrict;
   std::size_t max_head_bytes = kMaxHeadBytes;
   std::size_t max_target_bytes = 8192;  // the request line (strict framing)
-  std::size_t max_body_bytes = kMaxBodyBytes;  // at most kMaxBodyBytes
+  std::size_t max_body_bytes = kMaxBodyBytes;  // above kMaxBodyBytes with strict framing only
   std::size_t body_budget_bytes = kBodyBudgetBytes;  // all bodies being read at once
   int io_timeout_ms = 5000;                           // silence allowed while reading or writing
   int head_deadline_ms = 15000;                       // whole time allowed for a head (and for a body)

@@ -42,7 +42,7 @@ class AppServer : public ::testing::Test {
     ASSERT_NE(port_, 0) << err.text;
     ASSERT_TRUE(platform::SetNonBlocking(listener, true, &err)) << err.text;
     thread_ = std::thread([this, l = std::move(listener)]() mutable {
-      http::Serve(std::move(l), http::Limits{}, [this](const http::Request& r) { return server_->Handle(r); },
+      http::Serve(std::move(l), AppWindowLimits(), [this](const http::Request& r) { return server_->Handle(r); },
                   {[this] { return !stop_.load(); }, [this] { return stop_.load(); }});
     });
   }
@@ -141,6 +141,24 @@ TEST_F(AppServer, OnlyOurPageWithItsSessionReachesTheBridge) {
       Send({.cookie = cookie, .body = R"({"cmd":"ouvrir_url_externe","args":{"url":"https://exemple.com/"}})"});
   EXPECT_EQ(refused_link.JsonBody().value("error", ""),
             "Seule l'ouverture volontaire de WhatsApp ou des Pass officiels VELDRA est autorisée.");
+}
+
+TEST_F(AppServer, LargeFilesCrossTheBridgeUpToItsOwnLimit) {
+  const std::string cookie = OpenSession();
+  // Above the Wi-Fi exchange's 4 MiB: a backup or a PDF with pictures.
+  const std::string padding(6u << 20, 'A');
+  const HttpReply large = Send(
+      {.cookie = cookie,
+       .body = R"({"cmd":"ouvrir_url_externe","args":{"url":"https://wa.me/22890000000","remplissage":")" + padding + "\"}}"});
+  ASSERT_EQ(large.status, 200) << large.head;
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://wa.me/22890000000"});
+
+  // Beyond the limit the head alone is refused, before any byte of the body.
+  const std::string head = "POST " + std::string(kAppBridgePath) + " HTTP/1.1\r\nHost: " + std::string(kAppHostName) +
+                           "\r\nOrigin: " + std::string(kAppOrigin) + "\r\nCookie: " + cookie +
+                           "\r\nContent-Length: " + std::to_string(kAppBridgeMaxBodyBytes + 1) + "\r\n\r\n";
+  EXPECT_EQ(RawExchange(port_, head).status, 413);
+  EXPECT_EQ(opened_.size(), 1u);
 }
 
 TEST_F(AppServer, TheLaunchLinkServesOnceAndOnlyUnderOurName) {

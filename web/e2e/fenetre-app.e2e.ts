@@ -4,7 +4,7 @@
 // lives under a fixed origin, so it outlives a restart on another port; no
 // other page may call the host's bridge; closing the window ends the host.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, statSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -185,14 +185,14 @@ test('the app window: first start, a record, a PDF, Wi-Fi sharing; the farm outl
     expect(await other.evaluate(() => window.veldraHote!.invoke('commande_autre_fenetre', {}).catch((e: Error) => e.message))).toBe(
       'Commande inconnue : commande_autre_fenetre',
     );
-    // a file too large for the HTTP core is refused in words, never half saved
-    const tooLarge = await other.evaluate(() =>
+    // a file above the Wi-Fi exchange's 4 MiB (a backup with pictures) is saved whole
+    const large = await other.evaluate(() =>
       window.veldraHote!.invoke('enregistrer_fichier_local', {
-        dossierApp: 'VELDRA Ondivo', nomFichier: 'gros.bin', contenuBase64: 'A'.repeat(5 * 1024 * 1024), ouvrirApres: false,
+        dossierApp: 'VELDRA Ondivo', nomFichier: 'gros.bin', contenuBase64: 'A'.repeat(8 * 1024 * 1024), ouvrirApres: false,
       }).then(() => 'accepté', (e: Error) => e.message),
     );
-    expect(tooLarge).toBe('Fichier trop volumineux pour la fenêtre de VELDRA Ondivo (plus de 4 Mo une fois encodé).');
-    expect(existsSync(join(documentsDir, 'gros.bin'))).toBe(false);
+    expect(large).toBe('accepté');
+    expect(statSync(join(documentsDir, 'gros.bin')).size).toBe(6 * 1024 * 1024);
     await other.close();
     expect(host.child.exitCode).toBeNull();
 
