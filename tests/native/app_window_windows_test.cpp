@@ -129,20 +129,29 @@ std::optional<std::string> Switch(const std::vector<std::string>& args, const st
   return std::nullopt;
 }
 
-TEST(AppWindowOnWindows, APlainStartOpensEdgeInAppModeAndEndsWithIt) {
+// A plain start with the stand-in as Edge, named by `edge` (the variable
+// or nothing); the arguments the stand-in received.
+std::vector<std::string> ArgumentsOfAPlainStart(const std::wstring& edge) {
   TempDir dir("veldra-appwin-");
   const fs::path record = dir.path() / "arguments.txt";
   const fs::path output = dir.path() / "sortie.txt";
-  Program program({}, {{L"VELDRA_APP_BROWSER", BesideTests("msedge.exe").wstring()},
+  Program program({}, {{L"VELDRA_APP_BROWSER", edge},
                        {L"VELDRA_FAKE_BROWSER_ARGS", record.wstring()},
                        {L"VELDRA_FAKE_BROWSER_EXIT", L"0"},
                        {L"VELDRA_NO_MESSAGE_BOX", L"1"}},
                   output);
   // The stand-in ends at once, as a user closing the window would: the
   // host ends with it.
-  ASSERT_EQ(program.Wait(), 0) << ReadFile(output);
-  const std::vector<std::string> args = Lines(ReadFile(record));
-  ASSERT_FALSE(args.empty()) << "Edge was not started\n" << ReadFile(output);
+  const std::optional<int> code = program.Wait();
+  EXPECT_EQ(code, 0) << ReadFile(output);
+  std::vector<std::string> args = Lines(ReadFile(record));
+  EXPECT_FALSE(args.empty()) << "Edge was not started\n" << ReadFile(output);
+  return args;
+}
+
+TEST(AppWindowOnWindows, APlainStartOpensEdgeInAppModeAndEndsWithIt) {
+  const std::vector<std::string> args = ArgumentsOfAPlainStart(BesideTests("msedge.exe").wstring());
+  if (::testing::Test::HasFailure()) return;
 
   const auto app = Switch(args, "--app");
   ASSERT_TRUE(app.has_value());
@@ -161,6 +170,23 @@ TEST(AppWindowOnWindows, APlainStartOpensEdgeInAppModeAndEndsWithIt) {
 
   EXPECT_EQ(Switch(args, "--window-size"),
             std::to_string(settings::kWindowWidth) + "," + std::to_string(settings::kWindowHeight));
+}
+
+// Under Wine the prefix is the test's own: Edge where its installer puts it
+// is the one a plain start finds.
+TEST(AppWindowOnWindows, APlainStartFindsEdgeWhereItsInstallerPutsIt) {
+  if (!testing::UnderWine()) GTEST_SKIP() << "only in the throw-away Wine prefix of the tests";
+  const auto x86 = testing::SystemEnvironment::Get(L"ProgramFiles(x86)");
+  ASSERT_TRUE(x86.has_value());
+  const fs::path installed = fs::path(*x86) / "Microsoft" / "Edge" / "Application" / "msedge.exe";
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(BesideTests("msedge.exe"), installed, fs::copy_options::overwrite_existing);
+  const std::vector<std::string> args = ArgumentsOfAPlainStart(L"");
+  std::error_code ec;
+  fs::remove_all(fs::path(*x86) / "Microsoft", ec);
+  const auto app = Switch(args, "--app");
+  ASSERT_TRUE(app.has_value());
+  EXPECT_EQ(app->rfind("http://ondivo.localhost/", 0), 0u) << *app;
 }
 
 TEST(AppWindowOnWindows, WithoutEdgeTheUserIsToldThenTheDefaultBrowserServes) {
