@@ -97,10 +97,12 @@ void StartBrowser(Shared& shared, AppWindowServer& server, const fs::path& progr
   shared.browsers.push_back(std::make_unique<Browser>(Browser{*child, false}));
   Browser* browser = shared.browsers.back().get();
   shared.waiters.emplace_back([&shared, browser, process = *child]() mutable {
-    const int code = platform::WaitChild(process);
+    const int code = platform::AwaitChild(process);
     std::lock_guard<std::mutex> inner(shared.mutex);
     browser->ended = true;
     browser->exit_code = code;
+    // Released only once marked ended: StopBrowsers never signals a reused id.
+    platform::ReleaseChild(process);
     shared.changed.notify_all();
   });
 }

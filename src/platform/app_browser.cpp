@@ -128,15 +128,29 @@ std::optional<ChildProcess> StartChild(const fs::path& program, const std::vecto
   return ChildProcess{static_cast<std::uint64_t>(pid), 0};
 }
 
-int WaitChild(ChildProcess& child) {
-  int status = 0;
-  pid_t r;
+int AwaitChild(const ChildProcess& child) {
+  if (child.id == 0) return -1;
+  siginfo_t info{};
+  int r;
   do {
-    r = ::waitpid(static_cast<pid_t>(child.id), &status, 0);
+    r = ::waitid(P_PID, static_cast<id_t>(child.id), &info, WEXITED | WNOWAIT);
   } while (r < 0 && errno == EINTR);
+  if (r < 0 || info.si_code != CLD_EXITED) return -1;
+  return info.si_status;
+}
+
+void ReleaseChild(ChildProcess& child) {
+  if (child.id == 0) return;
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(child.id), &status, 0) < 0 && errno == EINTR) {
+  }
   child.id = 0;
-  if (r < 0 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+}
+
+int WaitChild(ChildProcess& child) {
+  const int code = AwaitChild(child);
+  ReleaseChild(child);
+  return code;
 }
 
 void StopChild(const ChildProcess& child) {

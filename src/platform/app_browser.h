@@ -34,6 +34,12 @@ std::optional<ChildProcess> StartChild(const std::filesystem::path& program,
 // killed by a signal or cannot be waited for). Releases the child.
 int WaitChild(ChildProcess& child);
 
+// The same wait without releasing the child: until ReleaseChild, its id or
+// handle cannot be reused by another process, so a StopChild racing with
+// the end stays harmless.
+int AwaitChild(const ChildProcess& child);
+void ReleaseChild(ChildProcess& child);
+
 // Asks the child to end (terminates it on Windows) without waiting.
 void StopChild(const ChildProcess& child);
 

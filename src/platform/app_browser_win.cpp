@@ -113,14 +113,23 @@ std::optional<ChildProcess> StartChild(const fs::path& program, const std::vecto
   return child;
 }
 
-int WaitChild(ChildProcess& child) {
+int AwaitChild(const ChildProcess& child) {
   if (child.handle == 0) return -1;
   const HANDLE process = reinterpret_cast<HANDLE>(child.handle);
   DWORD code = 0;
   const bool ended = ::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process, &code);
-  ::CloseHandle(process);
-  child.handle = 0;
   return ended ? static_cast<int>(code) : -1;
+}
+
+void ReleaseChild(ChildProcess& child) {
+  if (child.handle != 0) ::CloseHandle(reinterpret_cast<HANDLE>(child.handle));
+  child.handle = 0;
+}
+
+int WaitChild(ChildProcess& child) {
+  const int code = AwaitChild(child);
+  ReleaseChild(child);
+  return code;
 }
 
 void StopChild(const ChildProcess& child) {

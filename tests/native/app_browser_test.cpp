@@ -75,6 +75,17 @@ TEST(AppBrowser, StartedWithItsArgumentsWaitedForAndStopped) {
   ASSERT_TRUE(sleeper) << error;
   platform::StopChild(*sleeper);
   EXPECT_EQ(platform::WaitChild(*sleeper), -1) << "ended by the signal";
+
+  // Awaited but not released, an ended child keeps its id: stopping it then
+  // reaches no other process, and the exit code stays readable.
+  auto quick = platform::StartChild("/bin/sh", {"-c", "exit 5"}, error);
+  ASSERT_TRUE(quick) << error;
+  EXPECT_EQ(platform::AwaitChild(*quick), 5);
+  platform::StopChild(*quick);
+  EXPECT_EQ(platform::AwaitChild(*quick), 5);
+  platform::ReleaseChild(*quick);
+  EXPECT_EQ(quick->id, 0u);
+  EXPECT_EQ(platform::AwaitChild(*quick), -1);
 }
 
 }  // namespace
