@@ -7,11 +7,11 @@
 
 #include "assets/asset_store.h"
 #include "common/json.h"
+#include "host/loopback_exchange.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/read_file.h"
-#include "platform/socket.h"
 #include "wifi/server.h"
 
 namespace veldra {
@@ -65,30 +65,7 @@ Check DocumentsFolder() {
 
 // One GET over loopback, read until the server closes or `limit` passes.
 std::string Fetch(std::uint16_t port, const std::string& target, std::chrono::milliseconds limit) {
-  platform::IoError err;
-  platform::Socket s = platform::ConnectLoopback(port, &err);
-  if (!s.valid() || !platform::SetNonBlocking(s, true, &err)) return "";
-  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  std::size_t sent = 0;
-  std::string reply;
-  char buf[8192];
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::vector<platform::PollEntry> entry{
-        {s.fd(), sent < request.size() ? platform::kPollOut : platform::kPollIn, 0}};
-    if (platform::PollSockets(entry, 100) < 0) return "";
-    if (sent < request.size()) {
-      const auto r = platform::SendSome(s, request.data() + sent, request.size() - sent);
-      if (r.status != platform::IoStatus::kOk && r.status != platform::IoStatus::kWouldBlock) return "";
-      sent += r.n;
-      continue;
-    }
-    const auto r = platform::ReceiveSome(s, buf, sizeof buf);
-    if (r.status == platform::IoStatus::kClosed) break;
-    if (r.status == platform::IoStatus::kOk) reply.append(buf, r.n);
-    else if (r.status != platform::IoStatus::kWouldBlock) break;
-  }
-  return reply;
+  return LoopbackExchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", limit);
 }
 
 // A server of its own, with its state in a throw-away folder: the user's
