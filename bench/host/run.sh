@@ -8,24 +8,9 @@ cd "$(dirname "$0")/../.."
 BIN=${BIN:-build/veldra-ondivo}
 RUNS=${1:-5}
 [ -x "$BIN" ] || { echo "bench/host: $BIN is missing: run scripts/build first" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "bench/host: Xvfb is missing" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# One X server for every run, so only the host's own start is timed.
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
-
-median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) {print "n/a"} else if (NR%2) {print v[(NR+1)/2]} else {print (v[NR/2]+v[NR/2+1])/2}}'; }
+. bench/lib.sh
+bench_start_xvfb
 now_ms() { date +%s%3N; }
 
 echo "== cold start to front end mounted ($RUNS runs, fresh profile each run)"
