@@ -92,6 +92,31 @@ std::optional<fs::path> FindAppBrowser() {
   return std::nullopt;
 }
 
+namespace {
+
+// The children end with this process, even when it is killed: a browser
+// left behind would keep the profile, and the next host's window would open
+// in it with the old port. The system closes the job's one handle when this
+// process ends, which ends the processes in the job. The browser's own
+// children leave the job silently: they are its business (its sandbox puts
+// them in jobs of its own) and end with it.
+HANDLE ChildrenJob() {
+  static const HANDLE job = [] {
+    HANDLE j = ::CreateJobObjectW(nullptr, nullptr);
+    if (j == nullptr) return HANDLE{nullptr};
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
+    if (!::SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      ::CloseHandle(j);
+      return HANDLE{nullptr};
+    }
+    return j;
+  }();
+  return job;
+}
+
+}  // namespace
+
 std::optional<ChildProcess> StartChild(const fs::path& program, const std::vector<std::string>& arguments,
                                        std::string& error) {
   const std::wstring application = program.wstring();
@@ -101,11 +126,16 @@ std::optional<ChildProcess> StartChild(const fs::path& program, const std::vecto
   PROCESS_INFORMATION info{};
   // The program named outright (no search along PATH); no handle of ours
   // is inherited.
-  if (!::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+  // Suspended until it is in the job, so that nothing it starts escapes.
+  if (!::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                         nullptr, nullptr, &startup, &info)) {
     error = SystemErrorText(static_cast<int>(::GetLastError()));
     return std::nullopt;
   }
+  // Without the job (a system that refuses it) the child still runs; it
+  // only loses the tie to our life.
+  if (const HANDLE job = ChildrenJob()) ::AssignProcessToJobObject(job, info.hProcess);
+  ::ResumeThread(info.hThread);
   ::CloseHandle(info.hThread);
   ChildProcess child;
   child.id = info.dwProcessId;

@@ -41,25 +41,7 @@ class Program {
     if (out == INVALID_HANDLE_VALUE) throw std::runtime_error("output file");
     std::wstring command = L"\"" + BesideTests(VELDRA_EXECUTABLE).wstring() + L"\"";
     for (const std::string& a : args) command += L" " + Wide(a);
-    std::map<std::wstring, std::wstring> vars;
-    if (wchar_t* block = ::GetEnvironmentStringsW()) {
-      for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
-        const std::wstring entry(p);
-        const std::size_t eq = entry.find(L'=', 1);
-        if (eq != std::wstring::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-      }
-      ::FreeEnvironmentStringsW(block);
-    }
-    for (const auto& [k, v] : env) {
-      if (v.empty()) {
-        vars.erase(k);
-      } else {
-        vars[k] = v;
-      }
-    }
-    std::wstring block;
-    for (const auto& [k, v] : vars) block += k + L"=" + v + L'\0';
-    block += L'\0';
+    std::wstring block = testing::EnvironmentBlock(env);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -170,6 +152,37 @@ TEST(AppWindowOnWindows, APlainStartOpensEdgeInAppModeAndEndsWithIt) {
 
   EXPECT_EQ(Switch(args, "--window-size"),
             std::to_string(settings::kWindowWidth) + "," + std::to_string(settings::kWindowHeight));
+}
+
+// Killed (a crash, the task manager), the host takes Edge with it: a window
+// left behind would keep the profile, and the next start's window would
+// open in it on the old port.
+TEST(AppWindowOnWindows, EdgeEndsWhenTheHostIsKilled) {
+  TempDir dir("veldra-appwin-");
+  const fs::path pid_file = dir.path() / "pid.txt";
+  const fs::path output = dir.path() / "sortie.txt";
+  HANDLE edge = nullptr;
+  {
+    Program program({}, {{L"VELDRA_APP_BROWSER", BesideTests("msedge.exe").wstring()},
+                         {L"VELDRA_FAKE_BROWSER_PID", pid_file.wstring()},
+                         {L"VELDRA_FAKE_BROWSER_STAY", L"1"},
+                         {L"VELDRA_NO_MESSAGE_BOX", L"1"}},
+                    output);
+    // Until Edge has said who it is (a guard against a hung start, not a measurement).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFile(pid_file).empty() && program.Running() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string pid = ReadFile(pid_file);
+    ASSERT_FALSE(pid.empty()) << "Edge was not started\n" << ReadFile(output);
+    edge = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::stoul(pid)));
+    ASSERT_NE(edge, nullptr);
+    ASSERT_TRUE(program.Running()) << ReadFile(output);
+  }  // the host is terminated here, as a crash would end it
+  const DWORD ended = ::WaitForSingleObject(edge, 60000);
+  if (ended != WAIT_OBJECT_0) ::TerminateProcess(edge, 1);
+  ::CloseHandle(edge);
+  EXPECT_EQ(ended, static_cast<DWORD>(WAIT_OBJECT_0)) << "Edge outlived the host";
 }
 
 // Under Wine the prefix is the test's own: Edge where its installer puts it

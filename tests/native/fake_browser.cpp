@@ -3,7 +3,8 @@
 // system's parser as Chromium reads them, one per line in UTF-8, to the
 // file named by VELDRA_FAKE_BROWSER_ARGS; then stays until it is ended when
 // VELDRA_FAKE_BROWSER_STAY=1, or exits with the code in
-// VELDRA_FAKE_BROWSER_EXIT (0 without it).
+// VELDRA_FAKE_BROWSER_EXIT (0 without it). Its process id goes to the file
+// named by VELDRA_FAKE_BROWSER_PID, if any.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -27,6 +28,18 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
+// Written under another name, then renamed: a reader never sees half.
+bool WriteWhole(const std::wstring& path, const std::string& text) {
+  const std::wstring partial = path + L".partiel";
+  const HANDLE file = ::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+  ::CloseHandle(file);
+  return ok && ::MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
 }  // namespace
 
 int main() {
@@ -37,15 +50,11 @@ int main() {
     std::string lines;
     for (int i = 1; argv != nullptr && i < count; ++i) lines += Utf8(argv[i]) + "\n";
     ::LocalFree(argv);
-    // Written under another name, then renamed: a reader never sees half.
-    const std::wstring partial = record + L".partiel";
-    const HANDLE file = ::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 90;
-    DWORD written = 0;
-    const bool ok = ::WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) &&
-                    written == lines.size();
-    ::CloseHandle(file);
-    if (!ok || !::MoveFileExW(partial.c_str(), record.c_str(), MOVEFILE_REPLACE_EXISTING)) return 91;
+    if (!WriteWhole(record, lines)) return 91;
+  }
+  const std::wstring pid_file = Variable(L"VELDRA_FAKE_BROWSER_PID");
+  if (!pid_file.empty()) {
+    if (!WriteWhole(pid_file, std::to_string(::GetCurrentProcessId()))) return 92;
   }
   if (Variable(L"VELDRA_FAKE_BROWSER_STAY") == L"1") ::Sleep(INFINITE);
   return std::wcstol(Variable(L"VELDRA_FAKE_BROWSER_EXIT").c_str(), nullptr, 10);

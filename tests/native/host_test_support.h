@@ -145,6 +145,32 @@ inline fs::path BesideTests(const fs::path& program) {
   return fs::path(std::wstring(self, n)).parent_path() / program;
 }
 
+// Our environment changed by `changes` (an empty value removes the
+// variable), as the block CreateProcessW takes with CREATE_UNICODE_ENVIRONMENT.
+// Windows needs its own variables (SystemRoot...), so a child gets ours.
+inline std::wstring EnvironmentBlock(const std::map<std::wstring, std::wstring>& changes) {
+  std::map<std::wstring, std::wstring> vars;
+  if (wchar_t* block = ::GetEnvironmentStringsW()) {
+    for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
+      const std::wstring entry(p);
+      const std::size_t eq = entry.find(L'=', 1);
+      if (eq != std::wstring::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    ::FreeEnvironmentStringsW(block);
+  }
+  for (const auto& [k, v] : changes) {
+    if (v.empty()) {
+      vars.erase(k);
+    } else {
+      vars[k] = v;
+    }
+  }
+  std::wstring block;
+  for (const auto& [k, v] : vars) block += k + L"=" + v + L'\0';
+  block += L'\0';
+  return block;
+}
+
 // The real executable as a child with piped stdin and stdout. Windows needs
 // its own variables (SystemRoot...), so the child gets ours plus `env`.
 class Child {
@@ -162,19 +188,9 @@ class Child {
       const std::wstring a = i == 0 ? BesideTests(args[0]).wstring() : fs::path(args[i]).wstring();
       command += (i ? L" \"" : L"\"") + a + L"\"";
     }
-    std::map<std::wstring, std::wstring> vars;
-    if (wchar_t* block = ::GetEnvironmentStringsW()) {
-      for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
-        const std::wstring entry(p);
-        const std::size_t eq = entry.find(L'=', 1);
-        if (eq != std::wstring::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-      }
-      ::FreeEnvironmentStringsW(block);
-    }
-    for (const auto& [k, v] : env) vars[fs::path(k).wstring()] = fs::path(v).wstring();
-    std::wstring block;
-    for (const auto& [k, v] : vars) block += k + L"=" + v + L'\0';
-    block += L'\0';
+    std::map<std::wstring, std::wstring> changes;
+    for (const auto& [k, v] : env) changes[fs::path(k).wstring()] = fs::path(v).wstring();
+    std::wstring block = EnvironmentBlock(changes);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
