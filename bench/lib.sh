@@ -1,5 +1,5 @@
 # Shared by the benchmark scripts (sourced): a private X server for the
-# windows, its clean-up with the scratch folder, and a median.
+# windows, its clean-up with the scratch folder, a median and a process tree.
 # Sets `work` (a scratch folder) and DISPLAY.
 work=$(mktemp -d)
 xvfb_pid=
@@ -20,3 +20,12 @@ bench_start_xvfb() {
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) {print "n/a"} else if (NR%2) {print v[(NR+1)/2]} else {print (v[NR/2]+v[NR/2+1])/2}}'; }
+
+tree() {  # the process and every descendant
+  local queue=("$1") all=()
+  while ((${#queue[@]})); do
+    local p=${queue[0]}; queue=("${queue[@]:1}"); all+=("$p")
+    for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do queue+=("$c"); done
+  done
+  printf '%s\n' "${all[@]}"
+}

@@ -39,14 +39,6 @@ echo "== resident memory of the running window (host + web processes)"
 XDG_DATA_HOME="$work/profile-1" "$BIN" >/dev/null 2>"$work/err" &
 host=$!
 sleep "${SETTLE_SECONDS:-5}"
-tree() {  # the host and every descendant
-  local queue=("$1") all=()
-  while ((${#queue[@]})); do
-    local p=${queue[0]}; queue=("${queue[@]:1}"); all+=("$p")
-    for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do queue+=("$c"); done
-  done
-  printf '%s\n' "${all[@]}"
-}
 rss_total=0 pss_total=0
 while read -r p; do
   [ -r /proc/"$p"/status ] || continue

@@ -42,14 +42,6 @@ for kind in gtk app; do
   printf '  %-4s warm (same profile):  median %6s ms   [%s]\n' "$kind" "$w" "${warm[$kind]% }"
 done
 
-tree() {  # the process and every descendant
-  local queue=("$1") all=()
-  while ((${#queue[@]})); do
-    local p=${queue[0]}; queue=("${queue[@]:1}"); all+=("$p")
-    for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do queue+=("$c"); done
-  done
-  printf '%s\n' "${all[@]}"
-}
 
 echo "== resident memory of the running window, settled ${SETTLE_SECONDS:-6} s after start (warm profile)"
 for kind in gtk app; do
