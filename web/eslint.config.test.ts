@@ -26,7 +26,7 @@ describe('import rules', () => {
     ['ui imports a screen', 'src/ui/Icon.tsx', "import { HelpScreen } from '../training/HelpScreen';"],
     ['ui imports the shell', 'src/ui/shellContext.ts', "import { SCREENS } from '../workspace/navigation/screens';"],
     ['a screen imports the shell', 'src/security/LoginScreen.tsx', "import { App } from '../workspace/shell/App';"],
-    ['ui imports a domain', 'src/ui/Brand.tsx', "import { lireComptes } from '../security/accounts';"],
+    ['ui imports a domain', 'src/ui/Brand.tsx', "import { readAccounts } from '../security/accounts';"],
     ['lib imports core', 'src/lib/qr/encoder.ts', "import { today } from '../../core/dates';"],
     ['a domain imports a later one', 'src/merge/table.ts', "import { CLE_JETON_WIFI } from '../collaborator/http';"],
     ['a screen imports a later domain', 'src/sharing/WifiOwnerPanel.tsx', "import { TeamScreen } from '../team/TeamScreen';"],
@@ -37,7 +37,7 @@ describe('import rules', () => {
   it.each([
     ['core imports platform', 'src/core/dates.ts', "import { uuidV4 } from '../platform/crypto';"],
     ['logic imports core and other logic', 'src/security/credentials.ts', "import { MODULES } from '../core/catalogue';\nimport { BOM } from '../documents/csvFormat';"],
-    ['a screen imports ui and logic', 'src/security/LoginScreen.tsx', "import { Icon } from '../ui/Icon';\nimport { lireComptes } from './accounts';"],
+    ['a screen imports ui and logic', 'src/security/LoginScreen.tsx', "import { Icon } from '../ui/Icon';\nimport { readAccounts } from './accounts';"],
     ['the shell imports a screen', 'src/workspace/shell/Frame.tsx', "import { HelpScreen } from '../../training/HelpScreen';"],
     ['a domain imports an earlier one', 'src/team/TeamScreen.tsx', "import { WifiOwnerPanel } from '../sharing/WifiOwnerPanel';\nimport { detecterModePage } from '../collaborator/mode';"],
     ['ui imports core', 'src/ui/shellContext.ts', "import type { Compte } from '../core/account';"],
@@ -74,13 +74,13 @@ describe('import rules', () => {
     // The zones above forbid each backward edge one by one; this reads the whole graph at once.
     const src = join(web, 'src');
     const edges = new Map<string, Set<string>>();
-    const specifier = /(?:from|import)\s*\(?\s*['"](\.\.?\/[^'"]+)['"]/g;
+    const importPattern = /(?:from|import)\s*\(?\s*['"](\.\.?\/[^'"]+)['"]/g;
     for (const entry of await readdir(src, { recursive: true, withFileTypes: true })) {
       if (!entry.isFile() || !/\.tsx?$/.test(entry.name)) continue;
       const file = join(entry.parentPath, entry.name);
       const from = relative(src, file).split(sep)[0];
-      for (const [, spec] of (await readFile(file, 'utf8')).matchAll(specifier)) {
-        const to = relative(src, resolve(entry.parentPath, spec)).split(sep)[0];
+      for (const [, importPath] of (await readFile(file, 'utf8')).matchAll(importPattern)) {
+        const to = relative(src, resolve(entry.parentPath, importPath)).split(sep)[0];
         if (to !== from && !to.startsWith('..')) (edges.get(from) ?? edges.set(from, new Set()).get(from)!).add(to);
       }
     }

@@ -7,7 +7,7 @@ import { useAccount, useNavigation } from '../ui/shellContext';
 import { BackupDialog, type ModeSauvegarde } from './BackupDialog';
 import { exportBackup } from './export';
 import { restoreBackup } from './restore';
-import { useFileChooser } from '../ui/useFileChooser';
+import { FileChooserButton } from '../ui/FileChooserButton';
 import '../ui/sync.css';
 
 type Etat = { mode: 'export' } | { mode: 'import'; texte: string };
@@ -17,12 +17,12 @@ const MESSAGE_LECTURE_IMPOSSIBLE = 'Lecture du fichier de sauvegarde impossible.
 export function BackupControls({ signaler }: { signaler(message: string): void }) {
   const s = useAccount();
   const [ouvert, setOuvert] = useState<Etat | null>(null);
-  const choix = useFileChooser((fichier) => {
+  const readChosen = (fichier: File) => {
     fichier.text().then(
       (texte) => setOuvert({ mode: 'import', texte }),
       () => signaler(MESSAGE_LECTURE_IMPOSSIBLE),
     );
-  });
+  };
 
   // Back closes the dialog before anything else.
   const dialogueOuvert = ouvert !== null;
@@ -57,20 +57,15 @@ export function BackupControls({ signaler }: { signaler(message: string): void }
         <Icon cle="exporter" taille={16} />
         Exporter sauvegarde AES-256-GCM
       </button>
-      <button type="button" className="btn btn-sync" data-testid="btn-restaurer-sauvegarde" onClick={choix.ouvrir}>
+      <FileChooserButton
+        accept="application/json,.json"
+        buttonTestId="btn-restaurer-sauvegarde"
+        inputTestId="input-restaurer-sauvegarde"
+        onChoose={readChosen}
+      >
         <Icon cle="importer" taille={16} />
         Restaurer sauvegarde
-      </button>
-      <input
-        ref={choix.ref}
-        type="file"
-        accept="application/json,.json"
-        className="visuellement-cache"
-        tabIndex={-1}
-        aria-hidden="true"
-        data-testid="input-restaurer-sauvegarde"
-        onChange={choix.onChange}
-      />
+      </FileChooserButton>
       {/* drawn at the root like the other dialogs, not inside the card's button row */}
       {ouvert &&
         createPortal(<BackupDialog key={ouvert.mode} mode={ouvert.mode as ModeSauvegarde} confirmer={confirmer} fermer={() => setOuvert(null)} />, document.body)}

@@ -7,7 +7,7 @@ import { useAccount } from '../ui/shellContext';
 import { exportPackage } from './export';
 import { importPackage } from './import';
 import { announceToTeam } from '../merge/teamMessage';
-import { useFileChooser } from '../ui/useFileChooser';
+import { FileChooserButton } from '../ui/FileChooserButton';
 import '../ui/sync.css';
 
 interface Props {
@@ -29,13 +29,12 @@ export function PackageRow({ signaler = announceToTeam }: Props) {
     }
   };
 
-  const choix = useFileChooser((fichier) =>
+  const importChosen = (fichier: File) =>
     executer(async () => {
       const r = await importPackage(fichier, s.compte.identifiant || 'proprietaire');
       if (r.ok) await s.recompter();
       return r;
-    }),
-  );
+    });
 
   return (
     <div className="rangee-paquets">
@@ -43,20 +42,16 @@ export function PackageRow({ signaler = announceToTeam }: Props) {
         <Icon cle="exporter" taille={16} />
         Exporter paquet sync (.json)
       </button>
-      <button type="button" className="btn btn-sync" data-testid="label-importer-paquet-sync" disabled={occupe} onClick={choix.ouvrir}>
+      <FileChooserButton
+        accept="application/json"
+        buttonTestId="label-importer-paquet-sync"
+        inputTestId="input-importer-paquet-sync"
+        disabled={occupe}
+        onChoose={(fichier) => void importChosen(fichier)}
+      >
         <Icon cle="importer" taille={16} />
         Importer paquet sync (.json)
-      </button>
-      <input
-        ref={choix.ref}
-        type="file"
-        accept="application/json"
-        className="visuellement-cache"
-        tabIndex={-1}
-        aria-hidden="true"
-        data-testid="input-importer-paquet-sync"
-        onChange={choix.onChange}
-      />
+      </FileChooserButton>
     </div>
   );
 }
