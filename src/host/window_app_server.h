@@ -63,7 +63,7 @@ class AppWindowServer {
   std::string instance_key_;
   AppServerHooks hooks_;
   std::mutex mutex_;  // guards the two lists below
-  std::vector<std::string> launches_;  // not used yet
+  std::vector<std::string> launches_;  // launch secrets not used yet
   std::vector<std::string> sessions_;  // handed to a page in a cookie
 };
 
